@@ -1,0 +1,316 @@
+/*
+ * libformatname: turns file name templates into concrete names for the
+ * programs of a network camera.
+ *
+ * A template mixes plain text, '%' codes for strftime(3) and '#' modifiers
+ * for event and device data, for example "/rec/%Y%m%d_%H%M%S_#e_#s.jpg".
+ * A host creates one formatting context per event, expands any number of
+ * templates against it, advances the sequence number between files and ends
+ * the context with formatname_exit(), which persists the number.
+ *
+ * Threads: the library starts none and takes no in-process locks. A context,
+ * the table formatname_modifiers and the variable `ignored` are used by one
+ * thread at a time. Every expansion with a time re-reads the time zone.
+ *
+ * Logging goes to syslog(3) as the host has set it up; the library never
+ * opens or configures the log.
+ *
+ * The header is C99 and C++ clean. No call throws.
+ */
+#ifndef FORMATNAME_H
+#define FORMATNAME_H
+
+#include <stdbool.h>
+#include <stddef.h>
+#include <stdint.h>
+#include <sys/time.h>
+
+#if defined(FORMATNAME_BUILDING_LIBRARY)
+#define FORMATNAME_API __attribute__((visibility("default")))
+#else
+#define FORMATNAME_API
+#endif
+
+#ifdef __cplusplus
+#define FORMATNAME_NOEXCEPT noexcept
+extern "C" {
+#else
+#define FORMATNAME_NOEXCEPT
+#endif
+
+/* ------------------------------------------------------------------------ */
+/* The formatting context                                                   */
+/* ------------------------------------------------------------------------ */
+
+/*
+ * The per-event record. Hosts hold it by pointer and may read any field.
+ *
+ * Every text field except file_name is a malloc()ed copy owned by the
+ * context and released with free() by formatname_free(); a host that stores
+ * a text of its own into such a field hands it over to the context.
+ * file_name borrows the string last given to formatname().
+ *
+ * No call sets c_value, r_value or b_value: a host that wants them in
+ * "#c", "#r"/"#R" and "#b"/"#B" writes them into the record itself.
+ */
+typedef struct formatname_context {
+    const char *file_name;     /* borrowed from the caller of formatname() */
+    char *ip_address;          /* cache of "#i", null until first use */
+    char *mac_address;         /* cache of "#M"/"#m", null until first use */
+    char *host_name;           /* cache of "#n", null until first use */
+    char *seq_file_path;       /* sequence file of the event, or null */
+    void *reserved;            /* never read, written or released */
+    char *event_name;          /* "#e" */
+    char *event_description;   /* cache of "#E", null until first use */
+    char *trigger;             /* "#t", and the source of "#E" */
+    char *motion_window;       /* "#w" */
+    char *ptz_preset;          /* older environment set only */
+    char *user_string;         /* "#u" */
+    char *action_start_time;   /* "#N", carried as text */
+    uint32_t sequence_number;  /* "#s", "#S"; 1 after creation */
+    uint32_t max_sequence_number; /* wraps to 1 above it; 0: no maximum */
+    uint32_t video_source;     /* "#v", "#V"; 0: none given */
+    uint32_t c_value;          /* "#c", set by the host */
+    double r_value;            /* "#r", "#R", set by the host */
+    uint64_t b_value;          /* "#b", "#B", set by the host */
+    bool keyed_seq_file;       /* true: "NUMBER=%u" form; false: bare "%u\n" */
+} formatname_context;
+
+/*
+ * A context from explicit values, without sequence files.
+ * event_name is required; video_source is decimal text (parsed as strtoul
+ * with base 10 does, cut to 32 bits); the other texts may be null.
+ * Every text is copied. Returns null for a null event_name or no memory
+ * (nothing is logged). Release with formatname_exit() or formatname_free().
+ */
+FORMATNAME_API formatname_context *formatname_new(const char *event_name, const char *video_source,
+                                                  const char *trigger,
+                                                  const char *motion_window) FORMATNAME_NOEXCEPT;
+
+/*
+ * A context for a named event. With an event_id the sequence number is read
+ * from "/var/run/event/<event_id>.seq" ("NUMBER=%u") and the maximum from
+ * FORMATNAME_MAXSEQ or "/etc/event/<event_id>.maxseq" ("MAX=%u"), under the
+ * file lock. A missing sequence file starts at 1; a present but unreadable
+ * or malformed one makes creation fail. An event_id that names anything but
+ * a plain file in those directories (one holding a '/', or "." or "..") is
+ * refused the same way.
+ * Returns the context, or null after logging "Failed to create formatname
+ * instance" (null event_name, no memory) or "Failed to init sequence
+ * numbers" (bad sequence file) at LOG_WARNING.
+ */
+FORMATNAME_API formatname_context *formatname_init_event_name(
+    const char *event_name, const char *event_id, const char *video_source, const char *trigger,
+    const char *motion_window, const char *user_string,
+    const char *action_start_time) FORMATNAME_NOEXCEPT;
+
+/*
+ * A context from the environment. With FORMATNAME_EVENTNAME present (even
+ * empty) it is formatname_init_event_name() of FORMATNAME_EVENTNAME,
+ * FORMATNAME_EVENTID, FORMATNAME_VIDEOSOURCE, FORMATNAME_TRIGGER,
+ * FORMATNAME_MOTION_WINDOW_NAME, FORMATNAME_USER_STRING and
+ * START_PARAMETER_ACTION_START_TIMESTAMP. Otherwise it is built from the
+ * older set EVENTNAME, SEQNUM_FILE, MAXSEQ, IMAGE, TRIGGER, MOTIONWINDOW and
+ * PTZPRESET, which fails only for lack of memory. Returns null on failure.
+ */
+FORMATNAME_API formatname_context *formatname_init(void) FORMATNAME_NOEXCEPT;
+
+/*
+ * Releases the context and every text it owns (not file_name). Writes no
+ * file. A null context does nothing.
+ */
+FORMATNAME_API void formatname_free(formatname_context *ctx) FORMATNAME_NOEXCEPT;
+
+/*
+ * Persists the sequence number to seq_file_path (when set) under the file
+ * lock, syncs the file and "/var/run/event/", then releases the context.
+ * A null context logs "formatname_exit used with NULL argument" at
+ * LOG_WARNING and does nothing else.
+ */
+FORMATNAME_API void formatname_exit(formatname_context *ctx) FORMATNAME_NOEXCEPT;
+
+/* The current sequence number; 0 for a null context. */
+FORMATNAME_API uint32_t formatname_get_sequence_number(const formatname_context *ctx) FORMATNAME_NOEXCEPT;
+
+/* Stores number, or 1 when a maximum is set and number lies above it.
+ * A null context does nothing. */
+FORMATNAME_API void formatname_set_sequence_number(formatname_context *ctx,
+                                                   uint32_t number) FORMATNAME_NOEXCEPT;
+
+/* Stores the maximum (0: none); the current number is left as it is.
+ * A null context does nothing. */
+FORMATNAME_API void formatname_set_max_sequence_number(formatname_context *ctx,
+                                                       uint32_t max) FORMATNAME_NOEXCEPT;
+
+/* Advances the sequence number by one (32-bit wrap), back to 1 above the
+ * maximum. A null context does nothing. */
+FORMATNAME_API void formatname_nextstring(formatname_context *ctx) FORMATNAME_NOEXCEPT;
+
+/* ------------------------------------------------------------------------ */
+/* Expansion                                                                */
+/* ------------------------------------------------------------------------ */
+
+/*
+ * Expands tmpl into dst, a buffer of size bytes.
+ *
+ * ctx is needed by every '#' modifier that reads event data; when it is null
+ * such a modifier makes the call return 0 with an empty dst. when is the
+ * event time for the '%' codes, or null for none. keep lists modifier
+ * characters that stay in the result as written (for "#s" in keep "s", the
+ * text "#s"), or is null.
+ *
+ * Results:
+ *   dst null, size 0, or no memory         0, dst not written
+ *   tmpl null                              0, dst ""
+ *   size 1                                 0, dst ""
+ *   a piece did not fit                    0, dst holds the raw text so far
+ *   when null                              length of the raw text
+ *   when->tv_sec 0 or negative             1, dst " "
+ *   local time conversion failed           0, dst not written
+ *   formatted text fits and is not empty   its length
+ *   formatted text too long or empty       0, dst holds the raw text
+ * The raw text is at most size - 2 characters; dst is always terminated
+ * when written. Without a time, "%v" and "%f" print zeros.
+ */
+FORMATNAME_API int formatstring_full(char *dst, size_t size, const char *tmpl,
+                                     formatname_context *ctx, const struct timeval *when,
+                                     const char *keep) FORMATNAME_NOEXCEPT;
+
+/* formatstring_full() without a keep list. */
+FORMATNAME_API int formatstring(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
+                                const struct timeval *when) FORMATNAME_NOEXCEPT;
+
+/*
+ * Expands tmpl for the file file_name, whose last path component starts
+ * with the file's time as "SECONDS:MICROSECONDS". Stores the pointer
+ * file_name into ctx->file_name (borrowed: keep the string alive while "#f"
+ * may be expanded). A name without that time expands to " " (result 1).
+ * A null ctx or file_name: 0 and an empty dst (when dst and size allow).
+ */
+FORMATNAME_API int formatname(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
+                              const char *file_name) FORMATNAME_NOEXCEPT;
+
+/* ------------------------------------------------------------------------ */
+/* Sensor and optics values                                                 */
+/* ------------------------------------------------------------------------ */
+
+/* Record "sensor_data" of the data cache device: current values. */
+typedef struct sensor_data_record {
+    int32_t int_first;    /* type 1, "#gv" */
+    int32_t int_second;   /* type 2, "#Gv" */
+    int32_t tenths;       /* type 0, "#av", tenths of its unit */
+    int32_t microseconds; /* type 3, "#hv" */
+} sensor_data_record;
+
+/* Record "sensor_data_limits": lower and upper limit of each value. */
+typedef struct sensor_limits_record {
+    int32_t int_first_low;
+    int32_t int_first_high;
+    int32_t int_second_low;
+    int32_t int_second_high;
+    int32_t tenths_low;
+    int32_t tenths_high;
+    int32_t microseconds_low;
+    int32_t microseconds_high;
+} sensor_limits_record;
+
+/* Record "optics": 24 bytes, of which the library reads optics_value. */
+typedef struct optics_record {
+    uint8_t head[12];
+    float optics_value; /* "#lv" */
+    uint8_t tail[8];
+} optics_record;
+
+/* The value types of format_camera_info(). */
+enum {
+    SENSOR_VALUE_TENTHS = 0,      /* "#a?": value / 10 with "%.1f" */
+    SENSOR_VALUE_INT_FIRST = 1,   /* "#g?": "%d" */
+    SENSOR_VALUE_INT_SECOND = 2,  /* "#G?": "%d" */
+    SENSOR_VALUE_MICROSECONDS = 3 /* "#h?": 1000000 / value with "1/%.1f" */
+};
+
+/*
+ * Renders one sensor value into buf (size bytes, at least 1): which is 'v'
+ * for the current value, 'l' for the lower and 'h' for the upper limit.
+ * Each record is read from the data cache device while its flag is false;
+ * a successful read sets the flag, so the caller may keep flags and records
+ * across calls to read once. The flag pointers must be valid; a record may
+ * be null. Both records are needed for every value.
+ * Returns the number of characters stored (the text is cut to size - 1),
+ * or 0 with "" in buf when there is nothing to show. buf null or size below
+ * 1: 0 and nothing written.
+ */
+FORMATNAME_API int format_camera_info(char *buf, int size, bool *sensor_data_read,
+                                      sensor_data_record *sensor_data, bool *sensor_limits_read,
+                                      sensor_limits_record *sensor_limits, unsigned int type,
+                                      char which) FORMATNAME_NOEXCEPT;
+
+/*
+ * Renders the optics value (which 'v', from the record "optics", read while
+ * *optics_read is false) or the lens name (which 'n', from the status cache,
+ * queried at every call) into buf. Results as format_camera_info().
+ */
+FORMATNAME_API int format_optic_info(char *buf, int size, bool *optics_read, optics_record *optics,
+                                     char which) FORMATNAME_NOEXCEPT;
+
+/*
+ * Writes the day/night state of video source `source` into buf (len bytes).
+ * When the status cache does not answer, all len bytes are set to zero.
+ * buf null or len 0 does nothing.
+ */
+FORMATNAME_API void get_daynight(int32_t source, char *buf, uint64_t len) FORMATNAME_NOEXCEPT;
+
+/* ------------------------------------------------------------------------ */
+/* Availability probes                                                      */
+/* ------------------------------------------------------------------------ */
+
+/* Both records "sensor_data" and "sensor_data_limits" exist. */
+FORMATNAME_API bool formatname_sensor_data_exist(void) FORMATNAME_NOEXCEPT;
+/* The record "sensor_data_limits" exists. */
+FORMATNAME_API bool formatname_sensor_data_limits_exist(void) FORMATNAME_NOEXCEPT;
+/* The record "optics" exists. */
+FORMATNAME_API bool formatname_sensor_optics_exist(void) FORMATNAME_NOEXCEPT;
+/* The status cache holds a lens name. */
+FORMATNAME_API bool formatname_sensor_optics_lens_name_exist(void) FORMATNAME_NOEXCEPT;
+
+/* ------------------------------------------------------------------------ */
+/* The modifier catalogue                                                   */
+/* ------------------------------------------------------------------------ */
+
+/* One row of the table of codes and modifiers. */
+typedef struct formatname_modifier {
+    bool listed;      /* offered by formatname_get_modifiers() */
+    const char *text; /* the code as written in a template */
+    bool marked;      /* carried for callers; not read by the library */
+    int group;        /* 0 to 18; not read by the library */
+} formatname_modifier;
+
+#define FORMATNAME_MODIFIER_COUNT 111
+
+/*
+ * Every code and modifier the library knows, in a fixed order. Hosts may
+ * change `listed`; formatname_get_modifiers() honours what it finds.
+ */
+FORMATNAME_API extern formatname_modifier formatname_modifiers[FORMATNAME_MODIFIER_COUNT];
+
+/*
+ * The rows to offer on this camera: the listed rows of formatname_modifiers
+ * whose data the camera can supply, in table order, then an end row whose
+ * `listed` is false (only that field of it is set). Room for
+ * FORMATNAME_MODIFIER_COUNT + 1 rows. The text pointers point into the
+ * table's own strings. Owned by the caller: release with
+ * formatname_release_modifiers(). Null when memory runs out.
+ */
+FORMATNAME_API formatname_modifier *formatname_get_modifiers(void) FORMATNAME_NOEXCEPT;
+
+/* Frees a list of formatname_get_modifiers(); null does nothing. */
+FORMATNAME_API void formatname_release_modifiers(formatname_modifier *list) FORMATNAME_NOEXCEPT;
+
+/* Results the library does not act on are stored here; nothing reads it. */
+FORMATNAME_API extern int ignored;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* FORMATNAME_H */

@@ -1,0 +1,83 @@
+// "#e", "#f", "#N", "#t", "#u", "#w": texts of the context;
+// "#s", "#S", "#v", "#V", "#c", "#r", "#R", "#b", "#B": its numbers.
+// Each consumes the '#' and its letter and nothing more.
+#include <climits>
+#include <cmath>
+
+#include "expand/engine.h"
+
+namespace fn::context_fields {
+
+namespace {
+
+// A null field appends nothing; a text is appended whole or not at all.
+step text(expansion &x, const char *field) noexcept {
+    if (field == nullptr) return {2, true};
+    return put(x, field, 2);
+}
+
+// "#R" rounds half up for values of zero and above: r + 0.5 truncated
+// toward zero, saturated at the limits of a 32-bit int, NaN as 0.
+int32_t rounded(double r) noexcept {
+    double k = r + 0.5;
+    if (std::isnan(k)) return 0;
+    if (k >= static_cast<double>(INT32_MAX)) return INT32_MAX;
+    if (k <= static_cast<double>(INT32_MIN)) return INT32_MIN;
+    return static_cast<int32_t>(k);
+}
+
+}  // namespace
+
+step e(expansion &x, const char *) noexcept { return text(x, x.ctx()->event_name); }
+step f(expansion &x, const char *) noexcept { return text(x, x.ctx()->file_name); }
+step N(expansion &x, const char *) noexcept { return text(x, x.ctx()->action_start_time); }
+step t(expansion &x, const char *) noexcept { return text(x, x.ctx()->trigger); }
+step u(expansion &x, const char *) noexcept { return text(x, x.ctx()->user_string); }
+step w(expansion &x, const char *) noexcept { return text(x, x.ctx()->motion_window); }
+
+step s(expansion &x, const char *) noexcept {
+    return {2, x.append_fixed(5, "%05d", static_cast<int>(x.ctx()->sequence_number % 100000u))};
+}
+
+step S(expansion &x, const char *) noexcept {
+    return {2, x.append_fixed(10, "%010u", x.ctx()->sequence_number)};
+}
+
+step v(expansion &x, const char *) noexcept {
+    uint32_t source = x.ctx()->video_source;
+    if (source == 0) return {2, true};
+    if (source > 9) return {2, x.append("?", 1)};
+    return {2, x.append_fixed(1, "%u", source)};
+}
+
+step V(expansion &x, const char *) noexcept {
+    uint32_t source = x.ctx()->video_source;
+    if (source == 0) return {2, true};
+    if (source > 99) return {2, x.append("??", 2)};
+    return {2, x.append_fixed(2, "%02u", source)};
+}
+
+step c(expansion &x, const char *) noexcept {
+    return {2, x.append_fixed(3, "%3u", x.ctx()->c_value)};
+}
+
+step r(expansion &x, const char *) noexcept {
+    return {2, x.append_fixed(5, "%5.2lf", x.ctx()->r_value)};
+}
+
+step R(expansion &x, const char *) noexcept {
+    int32_t k = rounded(x.ctx()->r_value);
+    if (k > 99) return {2, x.append_fixed(3, "%3d", k)};
+    return {2, x.append_fixed(2, "%2d", k)};
+}
+
+step b(expansion &x, const char *) noexcept {
+    return {2, x.append_fixed(6, "%6lu", static_cast<unsigned long>(x.ctx()->b_value >> 10))};
+}
+
+step B(expansion &x, const char *) noexcept {
+    double mib = static_cast<double>(x.ctx()->b_value) * (1.0 / 1024) * (1.0 / 1024);
+    return {2, x.append_fixed(5, "%5.2lf", mib)};
+}
+
+}  // namespace fn::context_fields

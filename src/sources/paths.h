@@ -1,0 +1,27 @@
+// The one place that knows the system's fixed paths.
+//
+// Each path is joined to a root prefix that is empty in the shipped library;
+// the library's own tests point it at a scratch directory. The prefix is not
+// exported and no environment variable moves it.
+#pragma once
+
+#include <cstddef>
+
+namespace fn::paths {
+
+inline constexpr const char event_run_dir[] = "/var/run/event/";
+inline constexpr const char event_conf_dir[] = "/etc/event/";
+inline constexpr const char event_desc_list[] = "/etc/event_desc.list";
+inline constexpr const char datacache_device[] = "/dev/datacache0";
+inline constexpr const char datacache_attributes[] = "/sys/devices/virtual/datacache/datacache0/";
+
+// Writes root prefix + first + second + third into buf (cap bytes). False,
+// with buf emptied, when the path does not fit.
+bool join(char *buf, size_t cap, const char *first, const char *second = "",
+          const char *third = "") noexcept;
+
+// The root prefix; "" in the shipped library.
+const char *root() noexcept;
+void set_root(const char *prefix) noexcept;
+
+}  // namespace fn::paths

@@ -1,0 +1,9 @@
+// The ioctl() interposer hands each request to the fakes in turn; a fake
+// returns true, with the call's result in *result (and errno set on
+// failure), when the request is its own. Everything else goes to libc.
+#pragma once
+
+namespace fnt {
+bool fake_datacache_ioctl(int fd, unsigned long request, void *arg, int *result);
+bool fake_net_ioctl(int fd, unsigned long request, void *arg, int *result);
+}  // namespace fnt
