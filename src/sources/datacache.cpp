@@ -8,5 +8,4 @@ bool formatname_sensor_optics_exist(void) noexcept { return false; }
 bool formatname_sensor_optics_lens_name_exist(void) noexcept { return false; }
 int format_camera_info(char *buf, int size, bool *, sensor_data_record *, bool *, sensor_limits_record *, unsigned int, char) noexcept { if (buf && size > 0) buf[0] = 0; return 0; }
 int format_optic_info(char *buf, int size, bool *, optics_record *, char) noexcept { if (buf && size > 0) buf[0] = 0; return 0; }
-void get_daynight(int32_t, char *buf, uint64_t len) noexcept { if (buf && len) buf[0] = 0; }
 }
