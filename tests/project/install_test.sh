@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch DESTDIR and builds a host program there
+# twice, as a camera program outside this tree would: with
+# `pkg-config --cflags --libs formatname` and with find_package(formatname).
+# Each program runs against the installed library.
+#
+# Usage: install_test.sh BUILD_DIR SOURCE_DIR PREFIX LIBDIR INCLUDEDIR BINDIR CC [EXTRA_FLAGS]
+#   EXTRA_FLAGS: compiler and linker flags the consumer needs to load this
+#   build's library (the sanitizer flags of a sanitizer build).
+set -u
+build=${1:?build dir}
+source=${2:?source dir}
+prefix=${3:?prefix}
+libdir=${4:?libdir}
+includedir=${5:?includedir}
+bindir=${6:?bindir}
+cc=${7:?C compiler}
+extra=${8:-}
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+dest=$scratch/root
+# GNUInstallDirs may give absolute directories; relative ones hang off the prefix.
+abs() { [[ $1 == /* ]] && echo "$1" || echo "$prefix/$1"; }
+lib=$dest$(abs "$libdir")
+inc=$dest$(abs "$includedir")
+bin=$dest$(abs "$bindir")
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+DESTDIR=$dest cmake --install "$build" >"$scratch/install.log" 2>&1 ||
+    { cat "$scratch/install.log"; fail "cmake --install"; }
+
+[[ -f $inc/formatname.h ]] || fail "no $inc/formatname.h"
+[[ -f $lib/pkgconfig/formatname.pc ]] || fail "no formatname.pc in $lib/pkgconfig"
+[[ -f $lib/cmake/formatname/formatnameConfig.cmake ]] || fail "no CMake package config"
+[[ -L $lib/libformatname.so ]] || fail "no development link libformatname.so"
+soname=$(readelf -d "$lib/libformatname.so.1" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+[[ $soname == libformatname.so.1 ]] || fail "SONAME is '$soname'"
+[[ -x $bin/formatname ]] || fail "no tool in $bin"
+
+run_installed() {
+    LD_LIBRARY_PATH=$lib TZ=UTC "$@"
+}
+
+# pkg-config, looking into the DESTDIR as into a sysroot.
+flags=$(PKG_CONFIG_PATH=$lib/pkgconfig PKG_CONFIG_SYSROOT_DIR=$dest pkg-config --cflags --libs formatname) ||
+    fail "pkg-config --cflags --libs formatname"
+[[ $flags == *"-I$inc"* ]] || fail "pkg-config flags '$flags' do not name $inc"
+# The library's own dependencies live beside it in the scratch tree, where
+# the linker does not look by itself.
+# shellcheck disable=SC2086
+"$cc" -std=c99 -Wall -Wextra -Werror $extra "$source/tests/project/consumer/consumer.c" -o "$scratch/consumer-pc" \
+    $flags -Wl,-rpath-link,"$lib" || fail "building with pkg-config flags: $flags"
+out=$(run_installed "$scratch/consumer-pc") || fail "consumer built with pkg-config did not run"
+[[ $out == rec_20231114_221320.250.jpg ]] || fail "consumer built with pkg-config printed '$out'"
+
+# find_package(formatname)
+cmake -S "$source/tests/project/consumer" -B "$scratch/cmake-consumer" -DCMAKE_C_COMPILER="$cc" \
+    -DCMAKE_PREFIX_PATH="$dest$prefix" -DCMAKE_C_FLAGS="$extra" -DCMAKE_EXE_LINKER_FLAGS="$extra" \
+    >"$scratch/configure.log" 2>&1 || { cat "$scratch/configure.log"; fail "configuring with find_package"; }
+cmake --build "$scratch/cmake-consumer" >"$scratch/build.log" 2>&1 ||
+    { cat "$scratch/build.log"; fail "building with find_package"; }
+out=$(run_installed "$scratch/cmake-consumer/consumer") || fail "consumer built with find_package did not run"
+[[ $out == rec_20231114_221320.250.jpg ]] || fail "consumer built with find_package printed '$out'"
+
+# The installed tool runs from the installed library.
+out=$(run_installed "$bin/formatname" --no-time 'installed') || fail "installed tool did not run"
+[[ $out == installed ]] || fail "installed tool printed '$out'"
+echo "install: header, library, pkg-config and CMake package work from $dest$prefix"

@@ -1,0 +1,285 @@
+#!/usr/bin/env bash
+# The command-line tool as a camera's shell scripts and a developer run it:
+# a context from the environment or from options, times, the keep list,
+# successive files with their sequence numbers, what is stored at the end,
+# and the exit status a script tests.
+#
+# Usage: tool_test.sh FORMATNAME_BINARY [statuscache|system]
+#   statuscache: the tool is built against the status cache stand-in and
+#   has --status-file.
+set -u
+
+tool=${1:?usage: tool_test.sh FORMATNAME_BINARY [statuscache|system]}
+statuscache=${2:-statuscache}
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+passed=0
+failed=0
+skipped=0
+
+# Runs the tool in a clean environment (no context variables of the caller
+# leak in), UTC and the C locale; leading NAME=VALUE words are added to the
+# environment. Leaves $out, $err and $rc.
+run() {
+    local -a vars=(PATH="$PATH" TZ=UTC LC_ALL=C)
+    local v
+    for v in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS LD_LIBRARY_PATH; do
+        [[ -n ${!v:-} ]] && vars+=("$v=${!v}")
+    done
+    while [[ $# -gt 0 && $1 =~ ^[A-Z_][A-Z0-9_]*= ]]; do
+        vars+=("$1")
+        shift
+    done
+    out=$(env -i "${vars[@]}" "$tool" "$@" 2>"$scratch/stderr")
+    rc=$?
+    err=$(cat "$scratch/stderr")
+}
+
+ok() { passed=$((passed + 1)); }
+bad() {
+    failed=$((failed + 1))
+    printf 'FAIL: %s\n  %s\n  status %s\n  stdout: %q\n  stderr: %q\n' "$1" "$2" "$rc" "$out" "$err"
+}
+
+# expect NAME STATUS STDOUT [ENV=VALUE...] -- ARGS...: exact standard output
+# and exit status.
+expect() {
+    local name=$1 status=$2 want=$3
+    shift 3
+    local -a envs=()
+    while [[ $1 != -- ]]; do envs+=("$1"); shift; done
+    shift
+    run "${envs[@]}" "$@"
+    if [[ $rc != "$status" ]]; then
+        bad "$name" "expected status $status"
+    elif [[ $out != "$want" ]]; then
+        bad "$name" "expected stdout $(printf %q "$want")"
+    else
+        ok
+    fi
+}
+
+# expect_stderr NAME STATUS TEXT [ENV=VALUE...] -- ARGS...: exit status,
+# TEXT somewhere on standard error and nothing on standard output.
+expect_stderr() {
+    local name=$1 status=$2 text=$3
+    shift 3
+    local -a envs=()
+    while [[ $1 != -- ]]; do envs+=("$1"); shift; done
+    shift
+    run "${envs[@]}" "$@"
+    if [[ $rc != "$status" ]]; then
+        bad "$name" "expected status $status"
+    elif [[ $err != *"$text"* ]]; then
+        bad "$name" "expected $(printf %q "$text") on stderr"
+    elif [[ -n $out ]]; then
+        bad "$name" "expected nothing on stdout"
+    else
+        ok
+    fi
+}
+
+file_is() {
+    local name=$1 path=$2 want=$3
+    if [[ ! -f $path ]]; then
+        rc=- out= err=
+        bad "$name" "$path does not exist"
+    elif [[ $(od -An -c "$path") != "$(printf %s "$want" | od -An -c)" ]]; then
+        rc=- out=$(cat "$path") err=
+        bad "$name" "expected $path to hold $(printf %q "$want")"
+    else
+        ok
+    fi
+}
+
+t=1700000000   # Tue 2023-11-14 22:13:20 UTC
+
+# --- Context from the environment -----------------------------------------
+expect "newer set" 0 "xmotion-0000000001" FORMATNAME_EVENTNAME=motion -- 'x#e-#S'
+expect "newer set, every text" 0 "motion|2|02|M1/|Door|note|1699999999" \
+    FORMATNAME_EVENTNAME=motion FORMATNAME_VIDEOSOURCE=2 FORMATNAME_TRIGGER=M1/ \
+    FORMATNAME_MOTION_WINDOW_NAME=Door FORMATNAME_USER_STRING=note \
+    START_PARAMETER_ACTION_START_TIMESTAMP=1699999999 -- --no-time '#e|#v|#V|#t|#w|#u|#N'
+expect "empty event name is the newer set" 0 "[]" FORMATNAME_EVENTNAME= EVENTNAME=old -- --no-time '[#e]'
+expect "older set" 0 "door|3|I1:/" EVENTNAME=door IMAGE=3 TRIGGER=I1:/ -- --no-time '#e|#v|#t'
+expect "no variables at all" 0 "[][00001]" -- --no-time '[#e][#s]'
+
+# --- Context from options --------------------------------------------------
+expect "options" 0 "motion|3|03|M1/|Door|note|1699999999" \
+    -- -e motion -v 3 -t M1/ -w Door -u note -a 1699999999 --no-time '#e|#v|#V|#t|#w|#u|#N'
+expect "long options" 0 "motion|3|M1/|Door|note|1699999999" \
+    -- --event motion --video-source 3 --trigger M1/ --window Door --user-string note \
+    --action-start 1699999999 --no-time '#e|#v|#t|#w|#u|#N'
+expect "options replace the environment" 0 "[opt][]" FORMATNAME_EVENTNAME=env FORMATNAME_TRIGGER=T \
+    -- -e opt --no-time '[#e][#t]'
+expect "host values" 0 "[ 75][ 7.50][ 8][  1536][ 1.50]" \
+    -- -e x -c 75 -r 7.5 -b 1572864 --no-time '[#c][#r][#R][#b][#B]'
+expect "host values unset" 0 "[  0][ 0.00][ 0][     0][ 0.00]" -- -e x --no-time '[#c][#r][#R][#b][#B]'
+expect "host values with an environment context" 0 "[429]" FORMATNAME_EVENTNAME=x \
+    -- -c 4294967295 --no-time '[#c]'
+
+# --- Times -----------------------------------------------------------------
+expect "given time with a fraction" 0 "2023-11-14 22:13:20.250 25" \
+    -- -e x -T $t.25 '%Y-%m-%d %H:%M:%S.%v %f'
+expect "given time, seconds:micro" 0 "005 00" -- -e x --time $t:5000 '%v %f'
+expect "given time, six digits of fraction" 0 "000" -- -e x -T $t.000999 '%v'
+expect "time zone of the environment" 0 "23:13" TZ=CET -- -e x -T $t '%H:%M'
+expect "time 0 gives a blank" 0 " " -- -e x -T 0 'abc'
+expect "negative time gives a blank" 0 " " -- -e x -T -5 'abc'
+expect "no time keeps the codes" 0 "%Y-x" -- -e x --no-time '%Y-#e'
+expect "percent t" 0 "%t" -- -e x -T $t '%t'
+expect "file-name time" 0 "221320.250 /rec/1700000000:250000.jpg" \
+    -- -e x -f /rec/$t:250000.jpg '%H%M%S.%v #f'
+expect "file-name time, bare name" 0 "22:13:20" -- -e x --file $t:0 '%T'
+expect "file name without a time" 0 " " -- -e x -f /rec/image.jpg '#f'
+run -e x 'now: %s'
+if [[ $rc == 0 && $out =~ ^now:\ ([0-9]+)$ ]] && (( ${BASH_REMATCH[1]} >= $(date +%s) - 60 )); then
+    ok
+else
+    bad "current time" "expected the current epoch seconds"
+fi
+
+# --- Keep list -------------------------------------------------------------
+expect "keep s" 0 "#s-motion" -- -e motion -k s --no-time '#s-#e'
+expect "keep #" 0 "##" -- -e motion --keep '#' --no-time '##'
+expect "keep dn" 0 "#dn" -- -e motion -k d --no-time '#dn'
+expect "keep with a time" 0 "#e-2023" -- -e motion -k e -T $t '#e-%Y'
+
+# --- Successive files ------------------------------------------------------
+expect "count" 0 $'00001\n00002\n00003' -- -e x -n 3 --no-time '#s'
+expect "count, several templates" 0 $'a00001\nb00001\na00002\nb00002' -- -e x --count 2 --no-time 'a#s' 'b#s'
+expect "start number" 0 $'0000000007\n0000000008' -- -e x --sequence 7 -n 2 --no-time '#S'
+expect "maximum wraps" 0 $'00001\n00002\n00001' -- -e x --max-sequence 2 -n 3 --no-time '#s'
+expect "count with a file-name time" 0 $'221320_00001\n221320_00002' -- -e x -n 2 -f $t:0 '%H%M%S_#s'
+
+# --- Stored sequence numbers (older environment set: any file) -------------
+seq=$scratch/door.seq
+expect "first run" 0 $'door_00001\ndoor_00002' EVENTNAME=door SEQNUM_FILE="$seq" -- -n 2 --no-time '#e_#s'
+file_is "first run stores the next number" "$seq" $'3\n'
+expect "second run goes on" 0 $'door_00003\ndoor_00004' EVENTNAME=door SEQNUM_FILE="$seq" -- -n 2 --no-time '#e_#s'
+file_is "second run stores the next number" "$seq" $'5\n'
+expect "no-save" 0 "door_00005" EVENTNAME=door SEQNUM_FILE="$seq" -- --no-save --no-time '#e_#s'
+file_is "no-save stores nothing" "$seq" $'5\n'
+expect "maximum from the environment" 0 $'00005\n00001' EVENTNAME=door SEQNUM_FILE="$seq" MAXSEQ=5 -- -n 2 --no-time '#s'
+file_is "wrapped number stored" "$seq" $'2\n'
+run EVENTNAME=door SEQNUM_FILE="$scratch/missing/door.seq" --no-time '#s'
+if [[ $rc == 0 && $out == 00001 && $err == *"failed to open $scratch/missing/door.seq for writing: No such file or directory"* ]]; then
+    ok
+else
+    bad "library messages reach the terminal" "expected the library's warning on stderr"
+fi
+
+# --- Stored sequence numbers of an event identifier -----------------------
+# The sequence files live in /var/run/event/; a private mount namespace with
+# an empty /run keeps the machine's own files out of reach.
+event_dir_test() {
+    local run_dir
+    run_dir=$(readlink -f /var/run)
+    mount -t tmpfs formatname-test "$run_dir" || return 77
+    mkdir -p /var/run/event
+    local t=(env -i PATH="$PATH" TZ=UTC LC_ALL=C ASAN_OPTIONS="${ASAN_OPTIONS:-}" "$tool")
+    "${t[@]}" -e x -i door -n 2 --no-time '#s' || echo "status $?"
+    cat /var/run/event/door.seq; echo
+    env -i PATH="$PATH" FORMATNAME_EVENTNAME=x FORMATNAME_EVENTID=door ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
+        "$tool" --no-time '#s' || echo "status $?"
+    env -i PATH="$PATH" FORMATNAME_EVENTNAME=x FORMATNAME_EVENTID=door FORMATNAME_MAXSEQ=3 \
+        ASAN_OPTIONS="${ASAN_OPTIONS:-}" "$tool" -n 2 --no-time '#s' || echo "status $?"
+    cat /var/run/event/door.seq; echo
+    printf '7' >/var/run/event/bad.seq
+    "${t[@]}" -e x -i bad --no-time '#s' 2>&1 || echo "status $?"
+    "${t[@]}" -e x -i ../door --no-time '#s' 2>&1 || echo "status $?"
+}
+if [[ $(id -u) == 0 ]] && unshare --mount --propagation private true 2>/dev/null; then
+    export -f event_dir_test
+    export tool
+    out=$(unshare --mount --propagation private bash -c event_dir_test 2>&1)
+    rc=$?
+    err=
+    want=$'00001\n00002\nNUMBER=3\n00003\n00004\n00001\nNUMBER=2'
+    want+=$'\nformatname: Failed to init sequence numbers\nformatname: cannot create the formatting context\nstatus 1'
+    want+=$'\nformatname: Failed to init sequence numbers\nformatname: cannot create the formatting context\nstatus 1'
+    if [[ $rc == 77 ]]; then
+        skipped=$((skipped + 1))
+        echo "SKIP: event identifier: cannot mount a private /var/run"
+    elif [[ $rc == 0 && $out == "$want" ]]; then
+        ok
+    else
+        bad "event identifier" "expected $(printf %q "$want")"
+    fi
+else
+    skipped=$((skipped + 1))
+    echo "SKIP: event identifier: needs root and a private mount namespace (unshare --mount)"
+fi
+
+# --- Templates that give nothing: status 1 ---------------------------------
+expect_stderr "does not fit" 1 "does not fit in 8 bytes (got as far as 'abcdef')" -- -e x --size 8 -T $t 'abcdefghij'
+expect_stderr "formatted time too long" 1 "does not fit in 4 bytes (got as far as '%Y')" -- -e x -s 4 -T $t '%Y'
+expect_stderr "event name too long" 1 "does not fit" -- -e "$(printf 'e%.0s' {1..40})" -s 16 --no-time 'x#e'
+expect_stderr "empty template" 1 "template '' expanded to nothing" -- -e x -T $t ''
+expect_stderr "size 1" 1 "expanded to nothing" -- -e x -s 1 --no-time 'a'
+run -e x -s 8 --no-time 'ok' 'abcdefghij' 'fine'
+if [[ $rc == 1 && $out == $'ok\nfine' && $err == *"'abcdefghij' does not fit"* ]]; then
+    ok
+else
+    bad "one bad template among good ones" "expected the good names and status 1"
+fi
+
+# --- Bad usage: status 2 ---------------------------------------------------
+expect_stderr "no template" 2 "no template given" -- -e x
+expect_stderr "unknown option" 2 "unrecognized option '--bogus'" -- --bogus x
+expect_stderr "unknown short option" 2 "invalid option -- 'Q'" -- -Q x
+expect_stderr "missing argument" 2 "requires an argument" -- x -e
+for bad_arg in "--count 0" "--count abc" "--count -1" "-n 1000001" "--size 0" "-s 2x" \
+               "--time abc" "--time 1.2345678" "--time $t:1000000" "--time $t." "--time 1e9" \
+               "-c -1" "-c 4294967296" "-r abc" "-b 18446744073709551616" "--sequence x" \
+               "--max-sequence -2"; do
+    read -r -a words <<<"$bad_arg"
+    expect_stderr "bad value: $bad_arg" 2 "bad " -- -e x "${words[@]}" '#s'
+done
+expect_stderr "time and file" 2 "exclude each other" -- -e x -T $t -f $t:0 'x'
+expect_stderr "no-time and time" 2 "exclude each other" -- -e x --no-time -T $t 'x'
+expect_stderr "keep and file" 2 "--keep cannot be used with --file" -- -e x -k s -f $t:0 '#s'
+# Options end at the first template, so a template may begin with '-'.
+expect "template after options" 0 "-x-" -- -e x --no-time -- '-#e-'
+
+# --- Help, version, list ---------------------------------------------------
+run --help
+if [[ $rc == 0 && $out == Usage:* && $out == *--no-save* && $out == *--count* ]]; then ok; else bad "help" "expected the usage on stdout"; fi
+run --version
+if [[ $rc == 0 && $out =~ ^formatname\ [0-9]+\.[0-9]+ ]]; then ok; else bad "version" "expected the version"; fi
+run --list
+if [[ $rc == 0 && ${out%%$'\n'*} == "%c" && $'\n'$out$'\n' == *$'\n#e\n'* && $'\n'$out$'\n' != *$'\n#F\n'* ]]; then
+    ok
+else
+    bad "list" "expected the offered rows, one a line, from %c on, #e in and #F out"
+fi
+
+# --- Status cache stand-in -------------------------------------------------
+if [[ $statuscache == statuscache ]]; then
+    cat >"$scratch/status.txt" <<'EOF'
+# PTZ head of video source 1
+[PTZ_POSITION_IS1]
+PAN_DEG = float:-12.5
+TILT_DEG = float:5
+ZOOM_MAG = float:2
+ZOOM_TERNO = uint:4000
+[PTZ_PRESET_IS1]
+PRESET_NAME = text:Gate
+PRESET_NBR = int:2
+[MQTT_TOPIC_1]
+PAYLOAD = text:open
+DATA = text:door
+EOF
+    expect "status file" 0 "-12.50 +5.00 2.0 4000 2 Gate|open" \
+        -- -e x -v 1 --status-file "$scratch/status.txt" --no-time '#x #y #Z #z #p #P|#XMP1'
+    expect "no status file, no values" 0 "[][]" -- -e x -v 1 --no-time '[#x][#P]'
+    expect_stderr "unreadable status file" 2 "cannot read the status file" \
+        -- -e x --status-file "$scratch/none.txt" 'x'
+else
+    expect_stderr "no status file option" 2 "unrecognized option" -- -e x --status-file /dev/null 'x'
+fi
+
+total=$((passed + failed))
+echo "tool: $passed passed, $failed failed, $skipped skipped (of $total checks)"
+[[ $failed == 0 ]]
