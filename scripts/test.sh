@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Builds libformatname and runs every test, twice: a normal build and one
+# with AddressSanitizer and UndefinedBehaviorSanitizer. Installs the Debian
+# packages it needs when they are missing. Exits non-zero on any failure.
+#
+#   bash scripts/test.sh
+#
+# Build trees: build/ and build-asan/ in the source tree. JOBS overrides the
+# parallelism (default: the number of processors).
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+source scripts/packages.sh
+
+ensure_packages cmake g++ make pkg-config googletest libgtest-dev libgmock-dev \
+    libbenchmark-dev libglib2.0-dev clang iproute2 mount util-linux binutils
+
+jobs=${JOBS:-$(nproc)}
+started=$SECONDS
+
+build_and_test() {
+    local dir=$1
+    shift
+    echo "== $dir: configure $*"
+    cmake -S . -B "$dir" "$@"
+    echo "== $dir: build"
+    cmake --build "$dir" -j "$jobs"
+    echo "== $dir: test"
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+}
+
+# The normal build also builds the benchmarks (they are not run: timings on
+# a shared machine mean nothing).
+build_and_test build
+build_and_test build-asan -DFORMATNAME_SANITIZE=ON -DFORMATNAME_BENCHMARKS=OFF
+
+# ---- Fuzzers --------------------------------------------------------------
+# Where clang is present, each libFuzzer target in fuzz/ is built with the
+# sanitizers and run for a bounded time over its seed corpus
+# (fuzz/corpus/<target>/). FUZZ_SECONDS sets the time per target.
+run_fuzzers() {
+    local dir=build-fuzz seconds=${FUZZ_SECONDS:-60} target name corpus work dirs
+    if ! command -v clang++ >/dev/null 2>&1; then
+        echo "== fuzzers: no clang, skipped"
+        return 0
+    fi
+    if ! compgen -G 'fuzz/*.cpp' >/dev/null; then
+        echo "== fuzzers: none yet"
+        return 0
+    fi
+    echo "== $dir: configure and build the fuzzers with clang"
+    CC=clang CXX=clang++ cmake -S . -B "$dir" -DFORMATNAME_FUZZERS=ON -DFORMATNAME_SANITIZE=ON \
+        -DFORMATNAME_TESTS=OFF -DFORMATNAME_BENCHMARKS=OFF
+    cmake --build "$dir" -j "$jobs"
+    for target in "$dir"/fuzz/fuzz_*; do
+        [[ -x $target && -f $target ]] || continue
+        name=$(basename "$target")
+        corpus=fuzz/corpus/$name
+        work=$(mktemp -d)
+        echo "== fuzzing $name for ${seconds}s"
+        # New inputs go to a scratch directory, so the run leaves the
+        # committed corpus as it is; a crash input lands in build-fuzz/.
+        dirs=("$work")
+        [[ -d $corpus ]] && dirs+=("$corpus")
+        "$target" -max_total_time="$seconds" -print_final_stats=1 \
+            -artifact_prefix="$dir/$name-" "${dirs[@]}"
+        rm -rf "$work"
+    done
+}
+run_fuzzers
+# ---------------------------------------------------------------------------
+
+echo "== all builds and tests passed in $((SECONDS - started))s"
