@@ -6,6 +6,11 @@
 // and what it does not consume is copied as plain text, so the counts below
 // are part of what a template means ("#TC012" leaves its "2"). None of them
 // reaches past the template's end.
+//
+// The measurement areas are keyed by single bytes, 1 to 255. A cache that
+// reports more areas than that ("LEN" above 255) is read as its first 255:
+// the query asks for those and succeeds when all of them answer, so an area
+// among them is still found; one beyond them never is.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,8 +74,7 @@ int area_temperature(int number) noexcept {
     int32_t len = 0;
     sc_item len_item = request("LEN", sizeof len, &len);
     if (!query_group("AREA TEMPERATURES", &len_item, 1) || len <= 0) return no_reading;
-    // The keys are single bytes, so only areas 1 to 255 can be asked for; a
-    // larger LEN is read as its first 255 areas.
+    // Only the 255 areas that one-byte keys address are asked for.
     size_t count = static_cast<size_t>(len) < max_requests ? static_cast<size_t>(len) : max_requests;
     area_reading readings[max_requests];
     sc_item items[max_requests];
