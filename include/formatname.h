@@ -306,6 +306,52 @@ FORMATNAME_API formatname_modifier *formatname_get_modifiers(void) FORMATNAME_NO
 /* Frees a list of formatname_get_modifiers(); null does nothing. */
 FORMATNAME_API void formatname_release_modifiers(formatname_modifier *list) FORMATNAME_NOEXCEPT;
 
+/* ------------------------------------------------------------------------ */
+/* Template checking                                                        */
+/* ------------------------------------------------------------------------ */
+
+/* What formatname_check() reports about a template. */
+enum formatname_finding_kind {
+    /* A '#' sequence that no modifier expands: the engine copies it as
+     * written ("#F", "#L", "#WB", "#AQCO2"), or reads only its first letter
+     * ("#PWR:mom" gives the preset name, then "WR:mom"). */
+    FORMATNAME_FINDING_UNEXPANDED = 1,
+    /* A modifier whose form gives nothing: "#TX1", "#TC0", "#U0", "#JQ",
+     * "#XMQ1", "#d" without its "n", a sensor letter without v, l or h. */
+    FORMATNAME_FINDING_MALFORMED = 2,
+    /* A '%' code that strftime(3) does not know. */
+    FORMATNAME_FINDING_UNKNOWN_TIME_CODE = 3,
+    /* The template ends inside a '%' code or a modifier ("#", "#TC", "#JA",
+     * "#XMP"). */
+    FORMATNAME_FINDING_UNFINISHED = 4,
+    /* Nothing tells apart two files named in the same second: no sequence
+     * number ("#s", "#S"), no sub-second code ("%v", "%f") and no file
+     * name ("#f"). Its position is the template's length. */
+    FORMATNAME_FINDING_NOT_DISTINCT = 5
+};
+
+/* One finding: its kind and the bytes of the template it covers. */
+typedef struct formatname_finding {
+    int kind;        /* enum formatname_finding_kind */
+    size_t position; /* offset of the first byte in the template */
+    size_t length;   /* bytes covered; 0 for FORMATNAME_FINDING_NOT_DISTINCT */
+} formatname_finding;
+
+/*
+ * Checks a template as the engine would read it, with the keep list `keep`
+ * (or null), without touching any device or file. Stores the first
+ * `capacity` findings, in template order, into `findings` (which may be
+ * null when capacity is 0) and returns how many there are in all, so a
+ * caller can call again with more room. A null tmpl has no findings.
+ */
+FORMATNAME_API size_t formatname_check(const char *tmpl, const char *keep,
+                                       formatname_finding *findings,
+                                       size_t capacity) FORMATNAME_NOEXCEPT;
+
+/* A short English description of a finding kind, for messages; a static
+ * string, never null ("unknown finding" for a kind out of range). */
+FORMATNAME_API const char *formatname_finding_text(int kind) FORMATNAME_NOEXCEPT;
+
 /* Results the library does not act on are stored here; nothing reads it. */
 FORMATNAME_API extern int ignored;
 

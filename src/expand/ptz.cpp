@@ -1,13 +1,91 @@
-// Placeholder until the family is built: passes its modifiers through.
+// "#x", "#y", "#Z", "#z": where the PTZ head of the event's video source
+// points; "#p", "#P": the preset it stands at. Each consumes the '#' and its
+// letter and nothing more.
+//
+// A template often names several values of one group ("#x_#y_#Z"), so a
+// group read successfully is kept in the call's expansion_state and not
+// asked again during that call. A failed read is not remembered: the next
+// modifier of the group asks again.
+#include <cstring>
+
 #include "expand/engine.h"
+#include "sources/statuscache_query.h"
 
 namespace fn::ptz {
 
-step p(expansion &x, const char *at) noexcept { return {2, x.append(at, 2)}; }
-step P(expansion &x, const char *at) noexcept { return {2, x.append(at, 2)}; }
-step x(expansion &x, const char *at) noexcept { return {2, x.append(at, 2)}; }
-step y(expansion &x, const char *at) noexcept { return {2, x.append(at, 2)}; }
-step z(expansion &x, const char *at) noexcept { return {2, x.append(at, 2)}; }
-step Z(expansion &x, const char *at) noexcept { return {2, x.append(at, 2)}; }
+bool query_ptz_preset(ptz_preset_record &record, unsigned video_source) noexcept {
+    sc_item items[] = {
+        request("PRESET_NAME", sizeof record.preset_name, record.preset_name),
+        request("PRESET_NBR", sizeof record.preset_nbr, &record.preset_nbr),
+    };
+    return query_group("PTZ_PRESET_IS%u", video_source, items, 2);
+}
+
+bool query_ptz_position(ptz_position_record &record, unsigned video_source) noexcept {
+    sc_item items[] = {
+        request("PAN_DEG", sizeof record.pan_deg, &record.pan_deg),
+        request("TILT_DEG", sizeof record.tilt_deg, &record.tilt_deg),
+        request("ZOOM_MAG", sizeof record.zoom_mag, &record.zoom_mag),
+        request("ZOOM_TERNO", sizeof record.zoom_terno, &record.zoom_terno),
+    };
+    return query_group("PTZ_POSITION_IS%u", video_source, items, 4);
+}
+
+namespace {
+
+// Numbers are printed into 16 bytes: at most 15 characters.
+constexpr size_t number_cap = 16;
+
+const ptz_preset_record *preset(expansion &x) noexcept {
+    expansion_state &s = x.state();
+    if (!s.preset_cached) s.preset_cached = query_ptz_preset(s.preset_cache, x.ctx()->video_source);
+    return s.preset_cached ? &s.preset_cache : nullptr;
+}
+
+const ptz_position_record *position(expansion &x) noexcept {
+    expansion_state &s = x.state();
+    if (!s.position_cached) s.position_cached = query_ptz_position(s.position_cache, x.ctx()->video_source);
+    return s.position_cached ? &s.position_cache : nullptr;
+}
+
+}  // namespace
+
+step p(expansion &x, const char *) noexcept {
+    const ptz_preset_record *r = preset(x);
+    if (r == nullptr || r->preset_nbr < 0) return {2, true};
+    return {2, x.append_bounded(number_cap, "%d", static_cast<int>(r->preset_nbr))};
+}
+
+step P(expansion &x, const char *) noexcept {
+    const ptz_preset_record *r = preset(x);
+    if (r == nullptr) return {2, true};
+    // A name that fills its 96 bytes without an end is taken as 96
+    // characters, never read beyond the record.
+    return put(x, r->preset_name, strnlen(r->preset_name, sizeof r->preset_name), 2);
+}
+
+step x(expansion &x, const char *) noexcept {
+    const ptz_position_record *r = position(x);
+    if (r == nullptr) return {2, true};
+    return {2, x.append_bounded(number_cap, "%+.2f", static_cast<double>(r->pan_deg))};
+}
+
+step y(expansion &x, const char *) noexcept {
+    const ptz_position_record *r = position(x);
+    if (r == nullptr) return {2, true};
+    return {2, x.append_bounded(number_cap, "%+.2f", static_cast<double>(r->tilt_deg))};
+}
+
+step Z(expansion &x, const char *) noexcept {
+    const ptz_position_record *r = position(x);
+    if (r == nullptr) return {2, true};
+    return {2, x.append_bounded(number_cap, "%.1f", static_cast<double>(r->zoom_mag))};
+}
+
+step z(expansion &x, const char *) noexcept {
+    const ptz_position_record *r = position(x);
+    if (r == nullptr) return {2, true};
+    return {2, x.append_bounded(number_cap, "%u", static_cast<unsigned>(r->zoom_terno))};
+}
 
 }  // namespace fn::ptz

@@ -1,11 +1,65 @@
-// Placeholder until the data cache device is built.
-#include "formatname.h"
+#include "sources/datacache.h"
 
-extern "C" {
-bool formatname_sensor_data_exist(void) noexcept { return false; }
-bool formatname_sensor_data_limits_exist(void) noexcept { return false; }
-bool formatname_sensor_optics_exist(void) noexcept { return false; }
-bool formatname_sensor_optics_lens_name_exist(void) noexcept { return false; }
-int format_camera_info(char *buf, int size, bool *, sensor_data_record *, bool *, sensor_limits_record *, unsigned int, char) noexcept { if (buf && size > 0) buf[0] = 0; return 0; }
-int format_optic_info(char *buf, int size, bool *, optics_record *, char) noexcept { if (buf && size > 0) buf[0] = 0; return 0; }
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <syslog.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "sources/paths.h"
+
+namespace fn {
+
+namespace {
+
+// strerror_r comes in two shapes: GNU returns the text, XSI fills the buffer.
+[[maybe_unused]] const char *error_text(const char *gnu, const char *) noexcept { return gnu; }
+[[maybe_unused]] const char *error_text(int xsi, const char *buf) noexcept {
+    return xsi == 0 ? buf : "Unknown error";
 }
+
+}  // namespace
+
+void datacache_read(bool *read_ok, void *destination, const char *name) noexcept {
+    if (read_ok == nullptr || destination == nullptr || name == nullptr) return;
+    const size_t name_length = std::strlen(name);
+    if (name_length > datacache_max_name) return;
+
+    char device[PATH_MAX];
+    if (!paths::join(device, sizeof device, paths::datacache_device)) return;
+    const int fd = ::open(device, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+
+    // The driver takes the whole 20-byte name field: the bytes behind the
+    // name are zero, never stack leftovers.
+    datacache_lookup_request lookup;
+    std::memset(&lookup, 0, sizeof lookup);
+    std::memcpy(lookup.name, name, name_length);
+    const int entry_id = ::ioctl(fd, DATACACHE_IOC_LOOKUP, &lookup);
+    if (entry_id >= 0) {
+        datacache_read_request read;
+        std::memset(&read, 0, sizeof read);
+        read.entry_id = entry_id;
+        read.flags = 1;
+        read.destination = reinterpret_cast<uintptr_t>(destination);
+        if (::ioctl(fd, DATACACHE_IOC_READ, &read) >= 0) {
+            *read_ok = true;
+        } else {
+            const int error = errno;
+            // EAGAIN: the driver has no data at present, and the next read
+            // asks again; not worth a log line.
+            if (error != EAGAIN) {
+                char text[128];
+                const char *reason = error_text(strerror_r(error, text, sizeof text), text);
+                syslog(LOG_ERR, "IOCTL read failed: %d/%s, error %s (%d)", entry_id, name, reason,
+                       error);
+            }
+        }
+    }
+    ::close(fd);
+}
+
+}  // namespace fn

@@ -17,7 +17,7 @@
 extern "C" {
 #endif
 
-/* Forgets every group, forced count and query count. */
+/* Forgets every group, forced count, query count and request kind. */
 void sc_stub_clear(void);
 
 void sc_stub_set_text(const char *group, const char *key, const char *text);
@@ -36,6 +36,10 @@ void sc_stub_unforce(const char *group);
 /* How often the group was queried since the last clear. */
 unsigned sc_stub_queries(const char *group);
 
+/* The kind of the last request for the key in the group, or -1 when the
+ * key was not asked for since the last clear. */
+int32_t sc_stub_last_kind(const char *group, const char *key);
+
 /*
  * Loads groups from a text file:
  *
@@ -48,9 +52,11 @@ unsigned sc_stub_queries(const char *group);
  *     KEY = pair:3,35        (two signed 32-bit ints, 8 bytes)
  *
  * Keys and group names may hold "\xNN" escapes (the area keys of
- * "AREA TEMPERATURES" are single bytes: "\x01"). White space around keys
- * and values is trimmed. Returns the number of values loaded, or -1 when
- * the file cannot be read; bad lines are skipped.
+ * "AREA TEMPERATURES" are single bytes: "\x01"); text values are taken as
+ * they stand. White space around keys and values is trimmed. Numbers must
+ * be whole and within their type's range. Returns the number of values
+ * loaded, or -1 when the file cannot be read; bad lines, values before the
+ * first group and lines longer than 4095 bytes are skipped.
  */
 int sc_stub_load_file(const char *path);
 

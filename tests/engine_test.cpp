@@ -1,0 +1,249 @@
+// The expansion engine: plain text, time codes, "##", the keep list, the
+// overflow stop, the results table and the file-name time.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "expand/engine.h"
+#include "formatname.h"
+
+namespace {
+
+// A context without sequence files, owned by the test.
+struct context {
+    formatname_context *ctx = static_cast<formatname_context *>(std::calloc(1, sizeof(formatname_context)));
+    context() { ctx->sequence_number = 1; }
+    ~context() {
+        for (char **text : {&ctx->ip_address, &ctx->mac_address, &ctx->host_name, &ctx->seq_file_path,
+                            &ctx->event_name, &ctx->event_description, &ctx->trigger, &ctx->motion_window,
+                            &ctx->ptz_preset, &ctx->user_string, &ctx->action_start_time})
+            std::free(*text);
+        std::free(ctx);
+    }
+    void name(const char *event_name) {
+        std::free(ctx->event_name);
+        ctx->event_name = strdup(event_name);
+    }
+};
+
+struct result {
+    int n;
+    std::string text;
+};
+
+// 2023-11-14 22:13:20 UTC.
+constexpr time_t a_time = 1700000000;
+
+class Engine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+
+    result expand(const char *tmpl, size_t size = 256, const struct timeval *when = nullptr,
+                  const char *keep = nullptr, formatname_context *ctx = nullptr) {
+        std::string dst(size + 8, '\x7f');
+        int n = formatstring_full(dst.data(), size, tmpl, ctx ? ctx : c.ctx, when, keep);
+        // Nothing past size may ever be written.
+        for (size_t i = size; i < dst.size(); ++i) EXPECT_EQ(dst[i], '\x7f') << "written past size at " << i;
+        return {n, std::string(dst.c_str())};
+    }
+
+    context c;
+};
+
+struct walk_case {
+    const char *tmpl;
+    size_t size;
+    bool timed;  // with a valid time, else when is null
+    const char *keep;
+    int n;
+    const char *text;
+};
+
+TEST_F(Engine, WalksTemplatesAsTheResultsTableSays) {
+    const walk_case cases[] = {
+        {"abc", 10, true, nullptr, 3, "abc"},
+        // The raw text holds at most size - 2 characters.
+        {"abcdef", 4, false, nullptr, 0, "ab"},
+        {"abcdef", 8, false, nullptr, 6, "abcdef"},
+        {"abcdef", 7, false, nullptr, 0, "abcde"},
+        // The raw %Y fits, the formatted year does not.
+        {"%Y", 4, true, nullptr, 0, "%Y"},
+        {"%Y", 6, true, nullptr, 4, "2023"},
+        {"%Y-%m-%d %H:%M:%S", 64, true, nullptr, 19, "2023-11-14 22:13:20"},
+        // A lone '%' or '#' at the end is dropped.
+        {"a%", 10, true, nullptr, 1, "a"},
+        {"a#", 10, true, nullptr, 1, "a"},
+        {"a#", 10, true, "a", 1, "a"},
+        {"a#", 10, false, nullptr, 1, "a"},
+        {"##x", 10, false, nullptr, 2, "#x"},
+        {"##", 10, false, nullptr, 1, "#"},
+        // Letters without a case pass through with their '#'.
+        {"#q", 10, false, nullptr, 2, "#q"},
+        {"#F#L#W#o#A", 32, false, nullptr, 10, "#F#L#W#o#A"},
+        {"#~#\x01#\xc3", 32, false, nullptr, 6, "#~#\x01#\xc3"},
+        // %t is kept for the formatter, which makes %t of it.
+        {"%t", 10, true, nullptr, 2, "%t"},
+        {"%t", 10, false, nullptr, 3, "%%t"},
+        {"%%", 10, true, nullptr, 1, "%"},
+        {"%%", 10, false, nullptr, 2, "%%"},
+        // The '#' after a '%' belongs to the time code.
+        {"%#e", 10, false, nullptr, 3, "%#e"},
+        // Keep list: only the letter after '#' is tested.
+        {"#s-#e", 32, false, "s", 4, "#s-x"},
+        {"##", 10, false, "#", 2, "##"},
+        {"#dn", 10, false, "d", 3, "#dn"},
+        {"#s#s", 10, false, "s", 4, "#s#s"},
+        {"%Y-#e", 32, false, nullptr, 4, "%Y-x"},
+        // An empty template.
+        {"", 10, false, nullptr, 0, ""},
+        {"", 10, true, nullptr, 0, ""},
+        // Multibyte characters are plain bytes.
+        {"caf\xc3\xa9", 10, false, nullptr, 5, "caf\xc3\xa9"},
+    };
+    c.name("x");
+    struct timeval when = {a_time, 0};
+    for (const auto &k : cases) {
+        result r = expand(k.tmpl, k.size, k.timed ? &when : nullptr, k.keep);
+        EXPECT_EQ(r.n, k.n) << k.tmpl << " size " << k.size;
+        EXPECT_EQ(r.text, k.text) << k.tmpl << " size " << k.size;
+    }
+}
+
+TEST_F(Engine, SubSecondCodes) {
+    struct sub {
+        long usec;
+        const char *v;
+        const char *f;
+    };
+    const sub cases[] = {
+        {250000, "250", "25"}, {5000, "005", "00"}, {0, "000", "00"}, {999999, "999", "99"},
+        // Out of range microseconds are cut to the code's width.
+        {12345678, "123", "12"}, {-5000, "-05", "00"}, {-250000, "-25", "-2"},
+    };
+    for (const auto &k : cases) {
+        struct timeval when = {a_time, static_cast<suseconds_t>(k.usec)};
+        EXPECT_EQ(expand("%v", 16, &when).text, k.v) << k.usec;
+        EXPECT_EQ(expand("%f", 16, &when).text, k.f) << k.usec;
+    }
+    // Without a time the codes print zeros.
+    EXPECT_EQ(expand("%v.%f").text, "000.00");
+}
+
+TEST_F(Engine, SubSecondCodesObeyTheFitsTest) {
+    struct timeval when = {a_time, 250000};
+    // "ab" + 3 characters needs 5 < size - 1.
+    EXPECT_EQ(expand("ab%v", 6, &when).n, 0);
+    EXPECT_EQ(expand("ab%v", 6, &when).text, "ab");
+    EXPECT_EQ(expand("ab%v", 7, &when).text, "ab250");
+    EXPECT_EQ(expand("ab%t", 6, &when).text, "ab");
+}
+
+TEST_F(Engine, TimeOfZeroOrLessGivesOneBlank) {
+    for (time_t seconds : {time_t{0}, time_t{-1}, time_t{-1700000000}}) {
+        struct timeval when = {seconds, 0};
+        result r = expand("abc%Y#e", 64, &when);
+        EXPECT_EQ(r.n, 1);
+        EXPECT_EQ(r.text, " ");
+    }
+}
+
+TEST_F(Engine, ASubstitutedPercentIsATimeCode) {
+    c.name("day%d");
+    struct timeval when = {a_time, 0};
+    EXPECT_EQ(expand("#e", 64, &when).text, "day14");
+    EXPECT_EQ(expand("#e", 64).text, "day%d");
+}
+
+TEST_F(Engine, FormattedTextTooLongLeavesTheRawText) {
+    struct timeval when = {a_time, 0};
+    // The raw text "%A%A" fits in 8 bytes, "TuesdayTuesday" does not.
+    result r = expand("%A%A", 8, &when);
+    EXPECT_EQ(r.n, 0);
+    EXPECT_EQ(r.text, "%A%A");
+}
+
+TEST_F(Engine, LocalTimeConversionFailureLeavesDstAlone) {
+    struct timeval when = {static_cast<time_t>(0x7fffffffffffffffLL), 0};
+    char dst[16] = "untouched";
+    EXPECT_EQ(formatstring(dst, sizeof dst, "%Y", c.ctx, &when), 0);
+    EXPECT_STREQ(dst, "untouched");
+}
+
+TEST_F(Engine, BadArguments) {
+    char dst[8] = "keep";
+    struct timeval when = {a_time, 0};
+    EXPECT_EQ(formatstring(nullptr, 8, "abc", c.ctx, &when), 0);
+    EXPECT_EQ(formatstring(dst, 0, "abc", c.ctx, &when), 0);
+    EXPECT_STREQ(dst, "keep");
+    EXPECT_EQ(formatstring(dst, 1, "abc", c.ctx, &when), 0);
+    EXPECT_STREQ(dst, "");
+    std::strcpy(dst, "keep");
+    EXPECT_EQ(formatstring(dst, sizeof dst, nullptr, c.ctx, &when), 0);
+    EXPECT_STREQ(dst, "");
+    // No memory for a scratch buffer of that size.
+    EXPECT_EQ(formatstring(dst, static_cast<size_t>(-1), "abc", c.ctx, &when), 0);
+}
+
+TEST_F(Engine, NullContextOnlyMattersToModifiersThatReadIt) {
+    struct timeval when = {a_time, 0};
+    char dst[32];
+    EXPECT_EQ(formatstring(dst, sizeof dst, "%Y ## #q", nullptr, &when), 9);
+    EXPECT_STREQ(dst, "2023 # #q");
+    // Kept modifiers are copied, not expanded.
+    EXPECT_EQ(formatstring_full(dst, sizeof dst, "#e", nullptr, nullptr, "e"), 2);
+    EXPECT_STREQ(dst, "#e");
+    for (const char *tmpl : {"a#e", "a#s", "a#i", "a#E", "a#x", "a#dn", "a#D"}) {
+        std::strcpy(dst, "keep");
+        EXPECT_EQ(formatstring(dst, sizeof dst, tmpl, nullptr, &when), 0) << tmpl;
+        EXPECT_STREQ(dst, "") << tmpl;
+    }
+}
+
+TEST_F(Engine, FileNameCarriesTheTime) {
+    struct file_case {
+        const char *file;
+        int n;
+        const char *text;
+    };
+    const file_case cases[] = {
+        {"dir/1700000000:250000", 23, "2023-11-14 22:13:20.250"},
+        {"1700000000:5000", 23, "2023-11-14 22:13:20.005"},
+        {"/a/b/1700000000", 23, "2023-11-14 22:13:20.000"},
+        {"1700000000:250000/image.jpg", 1, " "},
+        {"dir/image.jpg", 1, " "},
+        {"", 1, " "},
+        {"dir/", 1, " "},
+    };
+    for (const auto &k : cases) {
+        char dst[64];
+        EXPECT_EQ(formatname(dst, sizeof dst, "%Y-%m-%d %H:%M:%S.%v", c.ctx, k.file), k.n) << k.file;
+        EXPECT_STREQ(dst, k.text) << k.file;
+        EXPECT_EQ(c.ctx->file_name, k.file);
+    }
+    char dst[64];
+    const char *name = "dir/1700000000:250000";
+    EXPECT_EQ(formatname(dst, sizeof dst, "#f", c.ctx, name), 21);
+    EXPECT_STREQ(dst, name);
+    EXPECT_EQ(formatname(dst, sizeof dst, "#f", nullptr, name), 0);
+    EXPECT_STREQ(dst, "");
+    EXPECT_EQ(formatname(dst, sizeof dst, "#f", c.ctx, nullptr), 0);
+}
+
+TEST(BoundedPrint, ReportsWhatItStored) {
+    char buf[8];
+    EXPECT_EQ(fn::bounded_print(buf, sizeof buf, "%d", 42), 2);
+    EXPECT_STREQ(buf, "42");
+    EXPECT_EQ(fn::bounded_print(buf, sizeof buf, "%s", "1234567890"), 7);
+    EXPECT_STREQ(buf, "1234567");
+    EXPECT_EQ(fn::bounded_print(buf, sizeof buf, "%s", "1234567"), 7);
+    EXPECT_EQ(fn::bounded_print(buf, 1, "%s", "abc"), 0);
+    EXPECT_STREQ(buf, "");
+    EXPECT_EQ(fn::bounded_print(buf, 0, "%s", "abc"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// Shared by the tests of the status cache modifiers: a context, an exact-size
+// template and destination (so AddressSanitizer sees any read past the
+// template's NUL or write past dst), and a fixture that empties the status
+// cache stand-in around each test.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <statuscache_control.h>
+#include <sys/time.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formatname.h"
+
+namespace fnt {
+
+// A context of the event "ev" with the given video source. Built field by
+// field so that these tests depend on nothing but the record itself.
+class event_context {
+public:
+    explicit event_context(uint32_t video_source = 1) {
+        ctx_ = static_cast<formatname_context *>(std::calloc(1, sizeof *ctx_));
+        ctx_->event_name = strdup("ev");
+        ctx_->sequence_number = 1;
+        ctx_->video_source = video_source;
+    }
+    ~event_context() {
+        std::free(ctx_->event_name);
+        std::free(ctx_);
+    }
+    event_context(const event_context &) = delete;
+    event_context &operator=(const event_context &) = delete;
+
+    formatname_context *get() const { return ctx_; }
+    formatname_context *operator->() const { return ctx_; }
+
+private:
+    formatname_context *ctx_;
+};
+
+struct expanded {
+    int result;
+    std::string text;
+};
+
+// Expands a copy of tmpl that ends exactly at its NUL into a destination of
+// exactly size bytes.
+inline expanded expand(const std::string &tmpl, formatname_context *ctx, size_t size = 512,
+                       const struct timeval *when = nullptr, const char *keep = nullptr) {
+    std::unique_ptr<char[]> t(new char[tmpl.size() + 1]);
+    std::memcpy(t.get(), tmpl.c_str(), tmpl.size() + 1);
+    std::vector<char> dst(size, '\x7f');
+    int n = formatstring_full(dst.data(), size, t.get(), ctx, when, keep);
+    return {n, std::string(dst.data(), strnlen(dst.data(), size))};
+}
+
+class status_cache_test : public ::testing::Test {
+protected:
+    void SetUp() override { sc_stub_clear(); }
+    void TearDown() override { sc_stub_clear(); }
+};
+
+}  // namespace fnt
