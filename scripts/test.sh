@@ -36,14 +36,16 @@ build_and_test build-asan -DFORMATNAME_SANITIZE=ON -DFORMATNAME_BENCHMARKS=OFF
 # ---- Fuzzers --------------------------------------------------------------
 # Where clang is present, each libFuzzer target in fuzz/ is built with the
 # sanitizers and run for a bounded time over its seed corpus
-# (fuzz/corpus/<target>/). FUZZ_SECONDS sets the time per target.
+# (fuzz/corpus/<name>/ for fuzz/<name>_fuzzer.cpp). FUZZ_SECONDS sets the
+# time per target. The replay of every corpus file already ran as a test in
+# both builds above.
 run_fuzzers() {
     local dir=build-fuzz seconds=${FUZZ_SECONDS:-60} target name corpus work dirs
     if ! command -v clang++ >/dev/null 2>&1; then
         echo "== fuzzers: no clang, skipped"
         return 0
     fi
-    if ! compgen -G 'fuzz/*.cpp' >/dev/null; then
+    if ! compgen -G 'fuzz/*_fuzzer.cpp' >/dev/null; then
         echo "== fuzzers: none yet"
         return 0
     fi
@@ -51,9 +53,9 @@ run_fuzzers() {
     CC=clang CXX=clang++ cmake -S . -B "$dir" -DFORMATNAME_FUZZERS=ON -DFORMATNAME_SANITIZE=ON \
         -DFORMATNAME_TESTS=OFF -DFORMATNAME_BENCHMARKS=OFF
     cmake --build "$dir" -j "$jobs"
-    for target in "$dir"/fuzz/fuzz_*; do
+    for target in "$dir"/fuzz/*_fuzzer; do
         [[ -x $target && -f $target ]] || continue
-        name=$(basename "$target")
+        name=$(basename "$target" _fuzzer)
         corpus=fuzz/corpus/$name
         work=$(mktemp -d)
         echo "== fuzzing $name for ${seconds}s"

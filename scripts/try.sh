@@ -92,9 +92,9 @@ section "The status cache stand-in, loaded from demo/statuscache.txt"
 if [[ -f demo/statuscache.txt ]]; then
     status=(--status-file demo/statuscache.txt --event motion --video-source 1)
     show "${status[@]}" 'PTZ: pan #x, tilt #y, zoom #Zx (#z), preset #p "#P"'
-    show "${status[@]}" 'temperatures: sensor 1 #TC1C / #TF1F, sensor 2 #TC2C, image #JC C, area 1 #JA1 C'
+    show "${status[@]}" 'sensors: 1 #TC1C / #TF1F, 2 #TC2C; image #JC C (#JF F); areas 1 #JA1, 2 #JA2, 12 #JA12'
     show "${status[@]}" 'fan 1: #U1; day/night: #dn'
-    show "${status[@]}" 'dynamic text of the source: #D; text 1: #D1'
+    show "${status[@]}" 'dynamic text of the source: "#D"; text 2: "#D2"'
     show "${status[@]}" 'MQTT topic 1: #XMP1 (#XMD1)'
 else
     echo "(demo/statuscache.txt is not there: skipped)"
@@ -108,9 +108,11 @@ describe_events() {
     show --event motion --trigger 'M1:/' --window Door '#E'
     show --event motion --trigger 'M1:\' --window Door '#E'
     show --event input --trigger 'I:0/;I:1\' '#E'
+    show --event input --trigger 'I:5/;I:6H' '#E'
     show --event boot --trigger 'B:1/' '#E'
     show --event videoloss --trigger 'V0:\' '#E'
-    show --event preset --trigger 'P:1/' --video-source 1 '#E'
+    # The preset name comes with the older set of variables.
+    show EVENTNAME=preset TRIGGER='P:12/' PTZPRESET=Entrance IMAGE=1 '#E'
 }
 # The library reads /etc/event_desc.list and nothing else. An existing
 # file is never touched: the demo file is mounted over it in a private

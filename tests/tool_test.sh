@@ -255,6 +255,19 @@ else
     bad "list" "expected the offered rows, one a line, from %c on, #e in and #F out"
 fi
 
+# --- Template check --------------------------------------------------------
+expect "check: clean" 0 "" -- --check '/rec/#e_%Y%m%d_%H%M%S_#s.jpg' '#f'
+run --check '/rec/#F_%Q.jpg' 'ok_#s'
+if [[ $rc == 1 && $out == "'/rec/#F_%Q.jpg' offset 5: #F: "*$'\n'"'/rec/#F_%Q.jpg' offset 8: %Q: "*$'\n'"'/rec/#F_%Q.jpg' offset 14: "* &&
+      $(wc -l <<<"$out") == 3 ]]; then
+    ok
+else
+    bad "check: findings" "expected three findings with their offsets and status 1"
+fi
+expect "check: keep list" 0 "" -- --check -k F '/rec/#F_%v.jpg'
+expect_stderr "check and list" 2 "exclude each other" -- --check --list 'x'
+expect_stderr "check without a template" 2 "no template given" -- --check
+
 # --- Status cache stand-in -------------------------------------------------
 if [[ $statuscache == statuscache ]]; then
     cat >"$scratch/status.txt" <<'EOF'

@@ -62,8 +62,7 @@ enum option_id {
     opt_debug,
     opt_status_file,
     opt_version,
-    // A "--check TEMPLATE..." mode joins here once the library offers a
-    // template checker; it needs no context and no time.
+    opt_check,
 };
 
 const struct option long_options[] = {
@@ -87,6 +86,7 @@ const struct option long_options[] = {
     {"size", required_argument, nullptr, opt_size},
     {"no-save", no_argument, nullptr, opt_no_save},
     {"list", no_argument, nullptr, opt_list},
+    {"check", no_argument, nullptr, opt_check},
 #if defined(FORMATNAME_TOOL_STATUS_FILE)
     {"status-file", required_argument, nullptr, opt_status_file},
 #endif
@@ -101,6 +101,7 @@ const char short_options[] = "e:i:v:t:w:u:a:c:r:b:T:f:k:n:s:lh";
 void usage(FILE *out) {
     std::fprintf(out,
         "Usage: %s [OPTION]... TEMPLATE...\n"
+        "       %s --check [--keep LETTERS] TEMPLATE...\n"
         "       %s --list\n"
         "Expands each TEMPLATE into a name and prints it on a line of its own.\n"
         "\n"
@@ -143,6 +144,9 @@ void usage(FILE *out) {
         "                            stored\n"
         "\n"
         "Other:\n"
+        "      --check               check each TEMPLATE instead of expanding it: one\n"
+        "                            line per finding, with its byte offset; exit\n"
+        "                            status 1 when there is any\n"
         "  -l, --list                list the modifiers this camera offers\n"
 #if defined(FORMATNAME_TOOL_STATUS_FILE)
         "      --status-file FILE    load the status cache stand-in from FILE\n"
@@ -152,9 +156,10 @@ void usage(FILE *out) {
         "      --version             show the version\n"
         "\n"
         "Exit status: 0 when every template expanded; 1 when a template did not fit\n"
-        "or expanded to nothing, or the context could not be created; 2 for bad\n"
-        "usage. Library messages go to the system log and to standard error.\n",
-        program, program, default_size);
+        "or expanded to nothing, or the context could not be created, or --check\n"
+        "found something; 2 for bad usage. Library messages go to the system log\n"
+        "and to standard error.\n",
+        program, program, program, default_size);
 }
 
 [[noreturn]] void bad_usage(const char *fmt, const char *arg) {
@@ -244,6 +249,7 @@ struct settings {
     size_t size = default_size;
     bool save = true;
     bool list = false;
+    bool check = false;
     bool debug = false;
     const char *status_file = nullptr;
     std::vector<const char *> templates;
@@ -312,6 +318,7 @@ settings parse_arguments(int argc, char **argv) {
             break;
         case opt_no_save: s.save = false; break;
         case opt_list: s.list = true; break;
+        case opt_check: s.check = true; break;
         case opt_status_file: s.status_file = optarg; break;
         case opt_debug: s.debug = true; break;
         case opt_help: usage(stdout); std::exit(0);
@@ -324,6 +331,7 @@ settings parse_arguments(int argc, char **argv) {
     }
     for (int i = optind; i < argc; ++i) s.templates.push_back(argv[i]);
     if (s.templates.empty() && !s.list) bad_usage("%s", "no template given");
+    if (s.check && s.list) bad_usage("%s", "--check and --list exclude each other");
     return s;
 }
 
@@ -339,6 +347,27 @@ int list_modifiers() {
         std::printf("%s\n", list[i].text ? list[i].text : "");
     formatname_release_modifiers(list);
     return 0;
+}
+
+// Prints each finding of each template on a line of its own; true when
+// there were none. Checking needs no context, no time and no device.
+bool check_templates(const settings &s) {
+    bool clean = true;
+    std::vector<formatname_finding> findings;
+    for (const char *tmpl : s.templates) {
+        size_t n = formatname_check(tmpl, s.keep, nullptr, 0);
+        findings.resize(n);
+        n = formatname_check(tmpl, s.keep, findings.data(), findings.size());
+        if (n > findings.size()) n = findings.size();
+        for (size_t i = 0; i < n; ++i) {
+            const formatname_finding &f = findings[i];
+            clean = false;
+            std::printf("'%s' offset %zu: ", tmpl, f.position);
+            if (f.length > 0) std::printf("%.*s: ", static_cast<int>(f.length), tmpl + f.position);
+            std::printf("%s\n", formatname_finding_text(f.kind));
+        }
+    }
+    return clean;
 }
 
 formatname_context *create_context(const settings &s) {
@@ -403,6 +432,13 @@ int main(int argc, char **argv) {
         return 2;
     }
 #endif
+
+    if (s.check) {
+        bool clean = check_templates(s);
+        std::fflush(stdout);
+        closelog();
+        return std::ferror(stdout) ? 1 : clean ? 0 : 1;
+    }
 
     int status = 0;
     if (s.list) status = list_modifiers();
