@@ -140,8 +140,9 @@ else
     echo "($desc is missing and cannot be created without root: skipped)"
 fi
 
-section "The modifiers this camera offers"
-show --list
+section "The modifiers this camera offers (one a line; joined here)"
+printf '\n$ formatname --list\n'
+"$formatname" --list | paste -sd ' ' | fold -s -w 76 | sed 's/^/    /'
 
 printf '\n== done. The tool is build-try/tools/formatname; try your own templates:\n'
 printf '   build-try/tools/formatname --help\n'
