@@ -5,16 +5,17 @@
 // template for one or more successive files, and ends the context, which
 // persists the sequence number where the context has a sequence file.
 //
+// It also checks templates (--check) and lists the modifiers the camera
+// offers (--list).
+//
 // Exit status: 0 when every template expanded, 1 when one did not (it did
-// not fit, or expanded to nothing) or the context could not be created,
-// 2 for bad usage.
+// not fit, or expanded to nothing), the context could not be created or a
+// check found something, 2 for bad usage.
 #include <getopt.h>
 #include <syslog.h>
 #include <sys/time.h>
 
 #include <cerrno>
-#include <cinttypes>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
