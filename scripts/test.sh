@@ -25,8 +25,12 @@ build_and_test() {
     echo "== $dir: build"
     cmake --build "$dir" -j "$jobs"
     echo "== $dir: test"
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" | tee "$dir/ctest.log"
+    local ran
+    ran=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$dir/ctest.log")
+    tests_run=$((tests_run + ${ran:-0}))
 }
+tests_run=0
 
 # The normal build also builds the benchmarks (they are not run: timings on
 # a shared machine mean nothing).
@@ -63,8 +67,16 @@ run_fuzzers() {
         # committed corpus as it is; a crash input lands in build-fuzz/.
         dirs=("$work")
         [[ -d $corpus ]] && dirs+=("$corpus")
-        "$target" -max_total_time="$seconds" -print_final_stats=1 \
-            -artifact_prefix="$dir/$name-" "${dirs[@]}"
+        # libFuzzer reports every new input; keep that in a log and show
+        # its tail only when the run fails.
+        if ! "$target" -max_total_time="$seconds" -print_final_stats=1 \
+            -artifact_prefix="$dir/$name-" "${dirs[@]}" >"$dir/$name.log" 2>&1; then
+            tail -n 60 "$dir/$name.log"
+            echo "== fuzzer $name failed; its input is in $dir/ (log: $dir/$name.log)"
+            rm -rf "$work"
+            return 1
+        fi
+        grep -E '^(Done|stat::number_of_executed_units)' "$dir/$name.log" || true
         rm -rf "$work"
     done
 }
@@ -72,3 +84,4 @@ run_fuzzers
 # ---------------------------------------------------------------------------
 
 echo "== all builds and tests passed in $((SECONDS - started))s"
+echo "tests: $tests_run passed, 0 failed"
