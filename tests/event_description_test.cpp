@@ -323,6 +323,8 @@ TEST_F(EventDescription, FormatsAreCheckedBeforeUse) {
         {"videoloss", "%5%", ""},
         {"videoloss", "%l", ""},
         {"videoloss", "%99999999999lu", ""},
+        {"videoloss", "%4096lu", ""},
+        {"videoloss", "%.4096lu", ""},
         // preset passes a text and an unsigned int.
         {"preset", "%s on %u", "Door on 3"},
         {"preset", "%s", "Door"},
@@ -365,6 +367,13 @@ TEST_F(EventDescription, FormatsAreCheckedBeforeUse) {
         if (std::strcmp(c.key, "input") == 0) got = describe("IO0/x");
         EXPECT_EQ(got, c.expected) << c.key << "=" << c.format;
     }
+}
+
+TEST_F(EventDescription, WidthAndPrecisionUpTo4095) {
+    write_list("[EVENT_DESCRIPTIONS]\npreset=%4095s|%.4095u\n");
+    context_ptr ctx = make_context("P0/x1", nullptr, "Door", 3);
+    EXPECT_EQ(expand("#E", ctx.get(), 10000).text,
+              std::string(4091, ' ') + "Door|" + std::string(4094, '0') + "3");
 }
 
 TEST_F(EventDescription, BootTextIsNeverAFormat) {

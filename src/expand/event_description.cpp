@@ -6,7 +6,6 @@
 #include <glib.h>
 
 #include <cinttypes>
-#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -73,11 +72,15 @@ void read_group(const char *path, const char *group, const char *const keys[], c
 // and more conversions than the key passes make the format count as absent.
 enum class argument { unsigned_long, unsigned_int, text };
 
+// A width or precision: at most 4095, since no sentence that goes into a
+// file name can use more, and a larger width would only make the print
+// allocate and fill megabytes of padding.
 bool digits(const char *&p) noexcept {
+    constexpr unsigned long largest = 4095;
     unsigned long value = 0;
     while (*p >= '0' && *p <= '9') {
         value = value * 10 + static_cast<unsigned long>(*p - '0');
-        if (value > INT_MAX) return false;  // printf fails on such a width
+        if (value > largest) return false;
         ++p;
     }
     return true;
