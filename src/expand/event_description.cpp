@@ -206,9 +206,16 @@ char *preset_event(const values &v, const formatname_context *ctx, const char *t
 // ports would name the wrong ones.
 template <size_t capacity>
 struct io_list {
-    char text[capacity] = "(";
+    char text[capacity];
     size_t length = 1;
     bool overflow = false;
+
+    // Set by hand: clang 14 copies the wrong array size for a string
+    // literal member initialiser that depends on the template argument.
+    io_list() noexcept {
+        text[0] = '(';
+        text[1] = '\0';
+    }
 
     bool empty() const noexcept { return length == 1; }
 
