@@ -1,0 +1,26 @@
+// Locked access to the sequence and maximum files of an event.
+//
+// Every process that handles an event takes the same exclusive lockf lock
+// on the event's file, so a reader at creation and a writer at exit take
+// turns. lockf locks from the current offset: the streams are at offset 0
+// whenever they are locked or unlocked, so the lock covers the whole file.
+#pragma once
+
+#include <cstdio>
+
+namespace fn {
+
+enum class lock_purpose {
+    reading,  // the file must exist; opened for reading and writing
+    writing,  // created when absent (0666 less the umask), emptied once locked
+};
+
+// The open stream at the start of the file, or null when it cannot be opened
+// (errno is then that of the open). Waits while another process holds the
+// lock. With set_permissions the file's mode becomes 0666.
+FILE *open_locked(const char *path, lock_purpose purpose, bool set_permissions) noexcept;
+
+// Flushes the stream, releases the lock and closes the stream.
+void close_locked(FILE *stream) noexcept;
+
+}  // namespace fn

@@ -1,0 +1,81 @@
+// The sequence number of a context and its persistence at the end of the
+// event's work.
+#include <fcntl.h>
+#include <syslog.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "context/locked_file.h"
+#include "formatname.h"
+#include "sources/paths.h"
+
+namespace {
+
+// Makes the new directory entry of a file created at exit durable. Always
+// the event directory, whatever the file's own path; a failure is silent.
+void sync_event_directory() noexcept {
+    char dir[PATH_MAX];
+    if (!fn::paths::join(dir, sizeof dir, fn::paths::event_run_dir)) return;
+    int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ignored = fsync(fd);
+    close(fd);
+}
+
+void store_sequence_number(const formatname_context *ctx) noexcept {
+    const char *path = ctx->seq_file_path;
+    FILE *file = fn::open_locked(path, fn::lock_purpose::writing, false);
+    if (file == nullptr) {
+        syslog(LOG_WARNING, "failed to open %s for writing: %s\n", path, std::strerror(errno));
+        return;
+    }
+    int written = ctx->keyed_seq_file ? std::fprintf(file, "NUMBER=%u", ctx->sequence_number)
+                                      : std::fprintf(file, "%u\n", ctx->sequence_number);
+    // The file is empty since the open: a number that did not reach the disk
+    // is lost, and the camera's log must say so.
+    bool stored = written > 0 && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+    int error = errno;
+    sync_event_directory();
+    if (!stored) syslog(LOG_WARNING, "failed to write %s: %s\n", path, std::strerror(error));
+    fn::close_locked(file);
+}
+
+}  // namespace
+
+extern "C" {
+
+uint32_t formatname_get_sequence_number(const formatname_context *ctx) noexcept {
+    return ctx != nullptr ? ctx->sequence_number : 0;
+}
+
+void formatname_set_sequence_number(formatname_context *ctx, uint32_t number) noexcept {
+    if (ctx == nullptr) return;
+    ctx->sequence_number = ctx->max_sequence_number != 0 && number > ctx->max_sequence_number ? 1 : number;
+}
+
+void formatname_set_max_sequence_number(formatname_context *ctx, uint32_t max) noexcept {
+    if (ctx == nullptr) return;
+    ctx->max_sequence_number = max;
+}
+
+void formatname_nextstring(formatname_context *ctx) noexcept {
+    if (ctx == nullptr) return;
+    uint32_t next = ctx->sequence_number + 1;
+    if (ctx->max_sequence_number != 0 && next > ctx->max_sequence_number) next = 1;
+    ctx->sequence_number = next;
+}
+
+void formatname_exit(formatname_context *ctx) noexcept {
+    if (ctx == nullptr) {
+        syslog(LOG_WARNING, "formatname_exit used with NULL argument");
+        return;
+    }
+    if (ctx->seq_file_path != nullptr) store_sequence_number(ctx);
+    formatname_free(ctx);
+}
+
+}  // extern "C"
