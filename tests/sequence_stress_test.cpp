@@ -90,22 +90,25 @@ TEST_F(sequence_stress_test, programs_go_on_past_one_killed_while_holding_the_lo
     std::printf("[ measured ] %d programs x %d cycles ended at %s\n", processes, cycles, final_content.c_str());
 }
 
-// Killed after emptying the file and before writing the number, a writer
-// leaves the file empty; the kernel still drops its lock, and creation then
-// fails rather than start the event again at 1.
-TEST_F(sequence_stress_test, writer_killed_after_emptying_leaves_an_empty_file) {
+// A writer killed while it holds the lock, before it has written anything,
+// leaves the old number; the kernel drops its lock.
+TEST_F(sequence_stress_test, writer_killed_holding_the_lock_leaves_the_old_number) {
+    root.write("/var/run/event/door.seq", "NUMBER=17");
     pid_t holder = spawn_lock_holder(path(), fn::lock_purpose::writing);
     ASSERT_GT(holder, 0);
     kill(holder, SIGKILL);
     EXPECT_EQ(fnt::wait_status(holder), 128 + SIGKILL);
-    EXPECT_EQ(content(), "");
+    EXPECT_EQ(content(), "NUMBER=17");
 
     pid_t reader = fnt::spawn([] {
-        if (fnt::sequence_cycle("door")) return 1;
-        if (fnt::logs() != std::vector<log_line>{{LOG_WARNING, "Failed to init sequence numbers"}}) return 2;
-        return 0;
+        formatname_context *ctx =
+            formatname_init_event_name("motion", "door", nullptr, nullptr, nullptr, nullptr, nullptr);
+        if (ctx == nullptr) return 1;
+        int status = ctx->sequence_number == 17 ? 0 : 2;
+        formatname_free(ctx);
+        return status;
     });
-    EXPECT_EQ(fnt::wait_status_within(reader, 10 * 1000), 0) << "1: created from an empty file, -1: lock kept";
+    EXPECT_EQ(fnt::wait_status_within(reader, 10 * 1000), 0) << "1: creation failed, 2: wrong number, -1: lock kept";
 }
 
 // What a survivor reports through its exit status.
@@ -155,16 +158,26 @@ void drain(int fd) {
     }
 }
 
+// The number in a file that a kill may have left between the write and the
+// cut: "NUMBER=", digits, and perhaps a line end with anything behind it.
+bool readable_keyed_file(const std::string &content, bool &cut) {
+    size_t end = content.find('\n');
+    cut = end == std::string::npos;
+    return fnt::keyed_form(content.substr(0, end));
+}
+
 // A victim cycles on the event beside a survivor and is killed at a random
-// moment: while it waits for the lock, reads, writes or syncs. The survivor
-// must go on; it may fail a creation only when the kill left the file empty.
-TEST_F(sequence_stress_test, kills_at_random_moments_leave_the_file_whole_or_empty) {
+// moment: while it waits for the lock, reads, writes, cuts or syncs. The
+// survivor must go on and no creation may fail: no kill leaves the file
+// empty or unreadable.
+TEST_F(sequence_stress_test, kills_at_random_moments_leave_a_readable_file) {
     constexpr int kills = 400;
     constexpr unsigned seed = 20240611;
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> delay_us(0, 3000);
 
     int left_empty = 0;
+    int left_uncut = 0;
     int survivor_failures = 0;
     for (int round = 0; round < kills; ++round) {
         SCOPED_TRACE("kill " + std::to_string(round));
@@ -189,6 +202,14 @@ TEST_F(sequence_stress_test, kills_at_random_moments_leave_the_file_whole_or_emp
         kill(victim, SIGKILL);
         EXPECT_EQ(fnt::wait_status(victim), 128 + SIGKILL);
 
+        // What the kill left, read under the lock before the survivor's next
+        // exit replaces it.
+        FILE *stream = fn::open_locked(seq_path.c_str(), fn::lock_purpose::reading, false);
+        ASSERT_NE(stream, nullptr);
+        std::string left;
+        for (int c; (c = std::fgetc(stream)) != EOF;) left.push_back(static_cast<char>(c));
+        fn::close_locked(stream);
+
         drain(progress[0]);
         bool went_on = await_progress(progress[0], 5, 10 * 1000);
         close(stop[1]);
@@ -197,20 +218,27 @@ TEST_F(sequence_stress_test, kills_at_random_moments_leave_the_file_whole_or_emp
         ASSERT_TRUE(went_on) << "the survivor did not get past the killed program";
         ASSERT_GE(status, 0) << "the survivor got stuck";
         ASSERT_LT(status, int{survivor_bad_file}) << "a creation failed on a file that was not empty";
-
-        // Nobody runs now: what the file holds is what the kill left, unless
-        // the survivor already mended it.
-        std::string left = content();
-        bool empty_now = left.empty();
-        if (empty_now) root.write("/var/run/event/door.seq", "NUMBER=1");
-        else ASSERT_TRUE(fnt::keyed_form(left)) << "\"" << left << "\"";
-        if (status > 0 || empty_now) ++left_empty;
         survivor_failures += status;
+
+        bool cut = true;
+        if (left.empty()) {
+            ++left_empty;
+        } else {
+            EXPECT_TRUE(readable_keyed_file(left, cut)) << "\"" << left << "\"";
+            if (!cut) ++left_uncut;
+        }
+        std::string now = content();
+        if (now.empty()) root.write("/var/run/event/door.seq", "NUMBER=1");
+        else EXPECT_TRUE(readable_keyed_file(now, cut)) << "\"" << now << "\"";
     }
-    std::printf("[ measured ] %d of %d kills left the sequence file empty (%d creations failed on it; seed %u)\n",
-                left_empty, kills, survivor_failures, seed);
+    std::printf("[ measured ] %d of %d kills left the sequence file empty, %d left it written but not yet cut "
+                "(%d creations failed; seed %u)\n",
+                left_empty, kills, left_uncut, survivor_failures, seed);
     RecordProperty("kills", kills);
     RecordProperty("kills_leaving_empty_file", left_empty);
+    RecordProperty("kills_leaving_uncut_file", left_uncut);
+    EXPECT_EQ(left_empty, 0);
+    EXPECT_EQ(survivor_failures, 0);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ struct injected_faults {
     int lock_failures = 0;     // how many F_LOCK calls fail
     int unlock_error = 0;      // errno of every F_ULOCK call, 0: none
     int fchmod_error = 0;      // errno of every fchmod call, 0: none
+    int ftruncate_error = 0;   // errno of every ftruncate call, 0: none
     int locks_taken = 0;       // F_LOCK calls that reached the kernel
     off_t unlock_offset = -1;  // file offset at the last F_ULOCK
 };
@@ -72,6 +73,24 @@ extern "C" int fchmod(int fd, mode_t mode) noexcept {
         return -1;
     }
     return real(fd, mode);
+}
+
+extern "C" int ftruncate(int fd, off_t length) noexcept {
+    static auto real = reinterpret_cast<int (*)(int, off_t)>(dlsym(RTLD_NEXT, "ftruncate"));
+    if (faults.ftruncate_error != 0) {
+        errno = faults.ftruncate_error;
+        return -1;
+    }
+    return real(fd, length);
+}
+
+extern "C" int ftruncate64(int fd, off64_t length) noexcept {
+    static auto real = reinterpret_cast<int (*)(int, off64_t)>(dlsym(RTLD_NEXT, "ftruncate64"));
+    if (faults.ftruncate_error != 0) {
+        errno = faults.ftruncate_error;
+        return -1;
+    }
+    return real(fd, length);
 }
 
 namespace {
@@ -287,6 +306,34 @@ TEST_F(sequence_test, exit_reports_a_number_that_could_not_be_written) {
               (std::vector<log_line>{{LOG_WARNING, "failed to write /dev/full: No space left on device\n"}}));
 }
 
+// A writer stopped between writing the number and cutting the file, as a
+// program killed there is, leaves a file that reads as the new number.
+TEST_F(sequence_test, file_not_yet_cut_reads_as_the_new_number) {
+    faults.ftruncate_error = EIO;
+    root.write("/var/run/event/door.seq", "NUMBER=123456789");
+    formatname_context *ctx = init_with_id("door");
+    ASSERT_NE(ctx, nullptr);
+    formatname_set_sequence_number(ctx, 7);
+    formatname_exit(ctx);
+    EXPECT_EQ(seq_content("door"), "NUMBER=7\n3456789");
+    context_ptr keyed(init_with_id("door"));
+    ASSERT_NE(keyed, nullptr);
+    EXPECT_EQ(keyed->sequence_number, 7u);
+
+    root.write("/older.seq", "123456789\n");
+    setenv("SEQNUM_FILE", root.at("/older.seq").c_str(), 1);
+    ctx = formatname_init();
+    ASSERT_NE(ctx, nullptr);
+    formatname_set_sequence_number(ctx, 12);
+    formatname_exit(ctx);
+    EXPECT_EQ(root.read("/older.seq"), "12\n456789\n");
+    context_ptr older(formatname_init());
+    unsetenv("SEQNUM_FILE");
+    ASSERT_NE(older, nullptr);
+    EXPECT_EQ(older->sequence_number, 12u);
+    EXPECT_TRUE(fnt::logs().empty()) << "the number is safe: nothing to warn about";
+}
+
 // ---------------------------------------------------------------------------
 // Lock and permission trouble: logged, and the work goes on
 
@@ -379,7 +426,7 @@ TEST_F(sequence_test, open_for_reading_needs_the_file_and_writing_creates_it) {
 
     FILE *writing = fn::open_locked(seq_path("door").c_str(), fn::lock_purpose::writing, false);
     ASSERT_NE(writing, nullptr);
-    EXPECT_EQ(seq_content("door"), "") << "emptied once locked";
+    EXPECT_EQ(seq_content("door"), "NUMBER=12") << "kept until the writer replaces it";
     fn::close_locked(writing);
 
     errno = 0;
@@ -389,9 +436,10 @@ TEST_F(sequence_test, open_for_reading_needs_the_file_and_writing_creates_it) {
     EXPECT_TRUE(fnt::logs().empty());
 }
 
-// A reader at creation waits for a writer that has emptied the file and
-// has not yet written the number: it gets the number, never the empty file.
-TEST_F(sequence_test, creation_waits_for_the_writer_that_holds_the_lock) {
+// A reader at creation waits for a writer that holds the lock in the middle
+// of its work, here with the file empty: it gets the number written, never
+// what the file held meanwhile.
+TEST_F(sequence_test, creation_waits_for_a_writer_holding_the_lock) {
     root.write("/var/run/event/door.seq", "NUMBER=5");
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
@@ -400,7 +448,8 @@ TEST_F(sequence_test, creation_waits_for_the_writer_that_holds_the_lock) {
         close(ready[0]);
         FILE *stream = fn::open_locked(path.c_str(), fn::lock_purpose::writing, false);
         if (stream == nullptr) return 1;
-        if (write(ready[1], "x", 1) != 1) return 2;
+        if (ftruncate(fileno(stream), 0) != 0) return 2;
+        if (write(ready[1], "x", 1) != 1) return 3;
         usleep(200 * 1000);
         std::fprintf(stream, "NUMBER=42");
         fn::close_locked(stream);
@@ -412,13 +461,13 @@ TEST_F(sequence_test, creation_waits_for_the_writer_that_holds_the_lock) {
     close(ready[0]);
     context_ptr ctx(init_with_id("door"));
     EXPECT_EQ(fnt::wait_status(writer), 0);
-    ASSERT_NE(ctx, nullptr) << "creation read the file while the writer held it empty";
+    ASSERT_NE(ctx, nullptr) << "creation read the file while the writer held it";
     EXPECT_EQ(ctx->sequence_number, 42u);
 }
 
-// A writer must not empty the file before it holds the lock: a reader that
+// A writer must not touch the file before it holds the lock: a reader that
 // holds it now is still reading.
-TEST_F(sequence_test, writer_empties_the_file_only_once_it_holds_the_lock) {
+TEST_F(sequence_test, writer_touches_the_file_only_once_it_holds_the_lock) {
     root.write("/var/run/event/door.seq", "NUMBER=5");
     const std::string path = seq_path("door");
     int ready[2];

@@ -23,9 +23,8 @@ int lock_whole_file(int fd, int command) noexcept {
     return result;
 }
 
-// "w+" would empty the file at the open, before the lock is held, and a
-// reader holding the lock would then find it empty: open without truncating
-// and empty it under the lock instead.
+// "w+" would empty the file at the open, before the lock is held, while a
+// reader holding the lock may still be reading it.
 FILE *open_for_writing(const char *path) noexcept {
     int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return nullptr;
@@ -47,10 +46,6 @@ FILE *open_locked(const char *path, lock_purpose purpose, bool set_permissions) 
 
     if (lock_whole_file(fd, F_LOCK) != 0)
         syslog(LOG_INFO, "lockf failed for file %s, error: %i", path, errno);
-
-    // A device or pipe has nothing to empty; a regular file opened for
-    // writing always can be.
-    if (purpose == lock_purpose::writing) ignored = ftruncate(fd, 0);
 
     if (set_permissions && fchmod(fd, 0666) != 0) syslog(LOG_INFO, "chmod for file:\"%s\" failed", path);
 

@@ -12,12 +12,17 @@ namespace fn {
 
 enum class lock_purpose {
     reading,  // the file must exist; opened for reading and writing
-    writing,  // created when absent (0666 less the umask), emptied once locked
+    writing,  // created when absent (0666 less the umask); never emptied
 };
 
 // The open stream at the start of the file, or null when it cannot be opened
 // (errno is then that of the open). Waits while another process holds the
 // lock. With set_permissions the file's mode becomes 0666.
+//
+// A file opened for writing keeps its content: the writer writes the new
+// content over it from the start and only then cuts what is left. A file
+// emptied first would stay empty when its writer is killed before writing,
+// and every later creation for the event would fail on it.
 FILE *open_locked(const char *path, lock_purpose purpose, bool set_permissions) noexcept;
 
 // Flushes the stream, releases the lock and closes the stream.

@@ -33,12 +33,24 @@ void store_sequence_number(const formatname_context *ctx) noexcept {
         syslog(LOG_WARNING, "failed to open %s for writing: %s\n", path, std::strerror(errno));
         return;
     }
-    int written = ctx->keyed_seq_file ? std::fprintf(file, "NUMBER=%u", ctx->sequence_number)
+    // The number goes over the old content with a line end behind it, and
+    // only then is the file cut to its new length (the keyed form ends at the
+    // number). A program killed between the write and the cut leaves the new
+    // number, its line end and perhaps the tail of a longer old number: still
+    // read as the new number, and never an empty file.
+    int written = ctx->keyed_seq_file ? std::fprintf(file, "NUMBER=%u\n", ctx->sequence_number)
                                       : std::fprintf(file, "%u\n", ctx->sequence_number);
-    // The file is empty since the open: a number that did not reach the disk
-    // is lost, and the camera's log must say so.
-    bool stored = written > 0 && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+    off_t length = ctx->keyed_seq_file ? written - 1 : written;
+    // A number that did not reach the disk is lost, and the camera's log
+    // must say so.
+    bool stored = written > 0 && std::fflush(file) == 0;
     int error = errno;
+    if (stored) {
+        // A device has nothing to cut; the new number reads right either way.
+        ignored = ftruncate(fileno(file), length);
+        stored = fsync(fileno(file)) == 0;
+        error = errno;
+    }
     sync_event_directory();
     if (!stored) syslog(LOG_WARNING, "failed to write %s: %s\n", path, std::strerror(error));
     fn::close_locked(file);
