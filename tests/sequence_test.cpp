@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +33,8 @@ struct injected_faults {
     int unlock_error = 0;      // errno of every F_ULOCK call, 0: none
     int fchmod_error = 0;      // errno of every fchmod call, 0: none
     int ftruncate_error = 0;   // errno of every ftruncate call, 0: none
+    int fsync_error = 0;       // errno of every fsync call, 0: none
+    bool no_tmpfile = false;   // the file system offers no unnamed files
     int locks_taken = 0;       // F_LOCK calls that reached the kernel
     off_t unlock_offset = -1;  // file offset at the last F_ULOCK
 };
@@ -73,6 +76,31 @@ extern "C" int fchmod(int fd, mode_t mode) noexcept {
         return -1;
     }
     return real(fd, mode);
+}
+
+extern "C" int fsync(int fd) {
+    static auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    if (faults.fsync_error != 0) {
+        errno = faults.fsync_error;
+        return -1;
+    }
+    return real(fd);
+}
+
+extern "C" int open(const char *path, int flags, ...) {
+    static auto real = reinterpret_cast<int (*)(const char *, int, ...)>(dlsym(RTLD_NEXT, "open"));
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list ap;
+        va_start(ap, flags);
+        mode = static_cast<mode_t>(va_arg(ap, int));
+        va_end(ap);
+    }
+    if (faults.no_tmpfile && (flags & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return real(path, flags, mode);
 }
 
 extern "C" int ftruncate(int fd, off_t length) noexcept {
@@ -306,6 +334,33 @@ TEST_F(sequence_test, exit_reports_a_number_that_could_not_be_written) {
               (std::vector<log_line>{{LOG_WARNING, "failed to write /dev/full: No space left on device\n"}}));
 }
 
+TEST_F(sequence_test, exit_reports_a_number_that_could_not_be_synced) {
+    faults.fsync_error = EIO;
+    const log_line lost{LOG_WARNING, "failed to write " + seq_path("door") + ": Input/output error\n"};
+
+    // The first exit of the event: no file is left behind, not even an
+    // empty one that would fail every later creation.
+    formatname_exit(init_with_id("door"));
+    EXPECT_EQ(fnt::logs(), std::vector<log_line>{lost});
+    EXPECT_FALSE(root.exists("/var/run/event/door.seq"));
+
+    root.write("/var/run/event/door.seq", "NUMBER=3");
+    fnt::clear_logs();
+    formatname_exit(init_with_id("door"));
+    EXPECT_EQ(fnt::logs(), std::vector<log_line>{lost});
+}
+
+// Without unnamed files the first exit creates the file by name.
+TEST_F(sequence_test, exit_creates_the_file_where_unnamed_files_are_not_offered) {
+    faults.no_tmpfile = true;
+    formatname_context *ctx = init_with_id("door");
+    ASSERT_NE(ctx, nullptr);
+    formatname_set_sequence_number(ctx, 12);
+    formatname_exit(ctx);
+    EXPECT_EQ(seq_content("door"), "NUMBER=12");
+    EXPECT_TRUE(fnt::logs().empty());
+}
+
 // A writer stopped between writing the number and cutting the file, as a
 // program killed there is, leaves a file that reads as the new number.
 TEST_F(sequence_test, file_not_yet_cut_reads_as_the_new_number) {
@@ -505,6 +560,42 @@ TEST_F(sequence_test, writer_touches_the_file_only_once_it_holds_the_lock) {
     EXPECT_EQ(fnt::wait_status(reader), 0);
     EXPECT_EQ(fnt::wait_status(writer), 0);
     EXPECT_EQ(seq_content("door"), "NUMBER=6");
+}
+
+// The first exit of an event creates its file. A program starting at that
+// moment must find the number in it, not a file created empty and not yet
+// written.
+TEST_F(sequence_test, file_created_at_exit_is_never_seen_empty) {
+    constexpr int rounds = 200;
+    constexpr int readers = 3;
+    const std::string path = seq_path("door");
+    int seen_empty = 0;
+    for (int round = 0; round < rounds; ++round) {
+        std::filesystem::remove(path);
+        std::vector<pid_t> children;
+        for (int r = 0; r < readers; ++r) {
+            children.push_back(fnt::spawn([&] {
+                for (long spin = 0; spin < 100000000; ++spin) {
+                    FILE *stream = fn::open_locked(path.c_str(), fn::lock_purpose::reading, false);
+                    if (stream == nullptr) continue;
+                    int first = std::fgetc(stream);
+                    fn::close_locked(stream);
+                    return first == EOF ? 1 : 0;
+                }
+                return 2;
+            }));
+        }
+        formatname_context *ctx = formatname_new("motion", nullptr, nullptr, nullptr);
+        ctx->seq_file_path = strdup(path.c_str());
+        formatname_exit(ctx);
+        for (pid_t child : children) {
+            int status = fnt::wait_status_within(child, 30 * 1000);
+            ASSERT_TRUE(status == 0 || status == 1) << status;
+            seen_empty += status;
+        }
+    }
+    EXPECT_EQ(seen_empty, 0) << "of " << rounds * readers << " readers";
+    EXPECT_TRUE(fnt::logs().empty());
 }
 
 // Programs handling one event at once: every creation reads a well-formed

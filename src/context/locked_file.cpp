@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstring>
 
 #include "formatname.h"
 
@@ -37,7 +39,54 @@ FILE *open_for_writing(const char *path) noexcept {
     return stream;
 }
 
+// The directory part of path: "." for a bare file name.
+bool directory_of(const char *path, char (&dir)[PATH_MAX]) noexcept {
+    const char *slash = std::strrchr(path, '/');
+    if (slash == nullptr) {
+        std::strcpy(dir, ".");
+        return true;
+    }
+    size_t length = slash == path ? 1 : static_cast<size_t>(slash - path);
+    if (length >= sizeof dir) return false;
+    std::memcpy(dir, path, length);
+    dir[length] = '\0';
+    return true;
+}
+
+bool write_all(int fd, const char *text, size_t length) noexcept {
+    while (length > 0) {
+        ssize_t n = write(fd, text, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        text += n;
+        length -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
 }  // namespace
+
+filled_creation create_filled(const char *path, const char *text, size_t length) noexcept {
+    struct stat st;
+    if (stat(path, &st) == 0) return filled_creation::not_created;
+    char dir[PATH_MAX];
+    if (!directory_of(path, dir)) return filled_creation::not_created;
+    // An unnamed file of the directory, given its name only once it holds
+    // the text: 0666 less the umask, as a file created by an open.
+    int fd = open(dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (fd < 0) return filled_creation::not_created;
+    if (!write_all(fd, text, length) || fsync(fd) != 0) {
+        int error = errno;
+        close(fd);
+        errno = error;
+        return filled_creation::failed;
+    }
+    char self[32];
+    bool linked = std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd) < static_cast<int>(sizeof self) &&
+                  linkat(AT_FDCWD, self, AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0;
+    close(fd);
+    return linked ? filled_creation::created : filled_creation::not_created;
+}
 
 FILE *open_locked(const char *path, lock_purpose purpose, bool set_permissions) noexcept {
     FILE *stream = purpose == lock_purpose::reading ? std::fopen(path, "r+e") : open_for_writing(path);

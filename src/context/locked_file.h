@@ -28,4 +28,14 @@ FILE *open_locked(const char *path, lock_purpose purpose, bool set_permissions) 
 // Flushes the stream, releases the lock and closes the stream.
 void close_locked(FILE *stream) noexcept;
 
+enum class filled_creation {
+    created,      // the file now exists with the text, synced
+    not_created,  // it exists, or cannot be made this way: write it through open_locked()
+    failed,       // the text could not be written (errno says why); nothing was created
+};
+
+// Makes the absent file at path appear already holding text, so that a
+// reader never finds it created but still empty.
+filled_creation create_filled(const char *path, const char *text, size_t length) noexcept;
+
 }  // namespace fn

@@ -28,26 +28,44 @@ void sync_event_directory() noexcept {
 
 void store_sequence_number(const formatname_context *ctx) noexcept {
     const char *path = ctx->seq_file_path;
+    // Both forms are written with a line end behind the number; the keyed
+    // form ends at the number, so its file is one character shorter.
+    char text[24];
+    int printed = ctx->keyed_seq_file ? std::snprintf(text, sizeof text, "NUMBER=%u\n", ctx->sequence_number)
+                                      : std::snprintf(text, sizeof text, "%u\n", ctx->sequence_number);
+    size_t written = static_cast<size_t>(printed);
+    size_t length = ctx->keyed_seq_file ? written - 1 : written;
+
+    // The first exit of an event creates its file; a program that starts
+    // meanwhile must find the number in it, not a file still empty. A text
+    // that cannot be written leaves no empty file behind either.
+    switch (fn::create_filled(path, text, length)) {
+    case fn::filled_creation::created:
+        sync_event_directory();
+        return;
+    case fn::filled_creation::failed:
+        syslog(LOG_WARNING, "failed to write %s: %s\n", path, std::strerror(errno));
+        return;
+    case fn::filled_creation::not_created:
+        break;
+    }
+
     FILE *file = fn::open_locked(path, fn::lock_purpose::writing, false);
     if (file == nullptr) {
         syslog(LOG_WARNING, "failed to open %s for writing: %s\n", path, std::strerror(errno));
         return;
     }
-    // The number goes over the old content with a line end behind it, and
-    // only then is the file cut to its new length (the keyed form ends at the
-    // number). A program killed between the write and the cut leaves the new
-    // number, its line end and perhaps the tail of a longer old number: still
-    // read as the new number, and never an empty file.
-    int written = ctx->keyed_seq_file ? std::fprintf(file, "NUMBER=%u\n", ctx->sequence_number)
-                                      : std::fprintf(file, "%u\n", ctx->sequence_number);
-    off_t length = ctx->keyed_seq_file ? written - 1 : written;
+    // The number goes over the old content, and only then is the file cut
+    // to its new length. A program killed between the write and the cut
+    // leaves the new number, its line end and perhaps the tail of a longer
+    // old number: still read as the new number, and never an empty file.
     // A number that did not reach the disk is lost, and the camera's log
     // must say so.
-    bool stored = written > 0 && std::fflush(file) == 0;
+    bool stored = std::fwrite(text, 1, written, file) == written && std::fflush(file) == 0;
     int error = errno;
     if (stored) {
         // A device has nothing to cut; the new number reads right either way.
-        ignored = ftruncate(fileno(file), length);
+        ignored = ftruncate(fileno(file), static_cast<off_t>(length));
         stored = fsync(fileno(file)) == 0;
         error = errno;
     }
