@@ -35,6 +35,7 @@ struct injected_faults {
     int ftruncate_error = 0;   // errno of every ftruncate call, 0: none
     int fsync_error = 0;       // errno of every fsync call, 0: none
     bool no_tmpfile = false;   // the file system offers no unnamed files
+    bool no_links = false;     // nor hard links
     int locks_taken = 0;       // F_LOCK calls that reached the kernel
     off_t unlock_offset = -1;  // file offset at the last F_ULOCK
 };
@@ -101,6 +102,25 @@ extern "C" int open(const char *path, int flags, ...) {
         return -1;
     }
     return real(path, flags, mode);
+}
+
+extern "C" int link(const char *from, const char *to) noexcept {
+    static auto real = reinterpret_cast<int (*)(const char *, const char *)>(dlsym(RTLD_NEXT, "link"));
+    if (faults.no_links) {
+        errno = EPERM;
+        return -1;
+    }
+    return real(from, to);
+}
+
+extern "C" int linkat(int from_dir, const char *from, int to_dir, const char *to, int flags) noexcept {
+    static auto real =
+        reinterpret_cast<int (*)(int, const char *, int, const char *, int)>(dlsym(RTLD_NEXT, "linkat"));
+    if (faults.no_links) {
+        errno = EPERM;
+        return -1;
+    }
+    return real(from_dir, from, to_dir, to, flags);
 }
 
 extern "C" int ftruncate(int fd, off_t length) noexcept {
@@ -350,14 +370,31 @@ TEST_F(sequence_test, exit_reports_a_number_that_could_not_be_synced) {
     EXPECT_EQ(fnt::logs(), std::vector<log_line>{lost});
 }
 
-// Without unnamed files the first exit creates the file by name.
-TEST_F(sequence_test, exit_creates_the_file_where_unnamed_files_are_not_offered) {
-    faults.no_tmpfile = true;
-    formatname_context *ctx = init_with_id("door");
-    ASSERT_NE(ctx, nullptr);
-    formatname_set_sequence_number(ctx, 12);
-    formatname_exit(ctx);
-    EXPECT_EQ(seq_content("door"), "NUMBER=12");
+// However the file system lets the first exit create the file, it ends up
+// holding the number and nothing is left beside it.
+TEST_F(sequence_test, first_exit_creates_the_file_on_any_file_system) {
+    struct file_system {
+        const char *name;
+        bool no_tmpfile;
+        bool no_links;
+    };
+    const file_system systems[] = {
+        {"unnamed files", false, false}, {"hard links only", true, false}, {"neither", true, true}};
+    for (const file_system &fs : systems) {
+        SCOPED_TRACE(fs.name);
+        std::filesystem::remove(seq_path("door"));
+        faults.no_tmpfile = fs.no_tmpfile;
+        faults.no_links = fs.no_links;
+        formatname_context *ctx = init_with_id("door");
+        ASSERT_NE(ctx, nullptr);
+        formatname_set_sequence_number(ctx, 12);
+        formatname_exit(ctx);
+        EXPECT_EQ(seq_content("door"), "NUMBER=12");
+        std::vector<std::string> names;
+        for (const auto &entry : std::filesystem::directory_iterator(root.at("/var/run/event")))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"door.seq"});
+    }
     EXPECT_TRUE(fnt::logs().empty());
 }
 
@@ -569,32 +606,36 @@ TEST_F(sequence_test, file_created_at_exit_is_never_seen_empty) {
     constexpr int rounds = 200;
     constexpr int readers = 3;
     const std::string path = seq_path("door");
-    int seen_empty = 0;
-    for (int round = 0; round < rounds; ++round) {
-        std::filesystem::remove(path);
-        std::vector<pid_t> children;
-        for (int r = 0; r < readers; ++r) {
-            children.push_back(fnt::spawn([&] {
-                for (long spin = 0; spin < 100000000; ++spin) {
-                    FILE *stream = fn::open_locked(path.c_str(), fn::lock_purpose::reading, false);
-                    if (stream == nullptr) continue;
-                    int first = std::fgetc(stream);
-                    fn::close_locked(stream);
-                    return first == EOF ? 1 : 0;
-                }
-                return 2;
-            }));
+    for (bool no_tmpfile : {false, true}) {
+        SCOPED_TRACE(no_tmpfile ? "hard links only" : "unnamed files");
+        faults.no_tmpfile = no_tmpfile;
+        int seen_empty = 0;
+        for (int round = 0; round < rounds; ++round) {
+            std::filesystem::remove(path);
+            std::vector<pid_t> children;
+            for (int r = 0; r < readers; ++r) {
+                children.push_back(fnt::spawn([&] {
+                    for (long spin = 0; spin < 100000000; ++spin) {
+                        FILE *stream = fn::open_locked(path.c_str(), fn::lock_purpose::reading, false);
+                        if (stream == nullptr) continue;
+                        int first = std::fgetc(stream);
+                        fn::close_locked(stream);
+                        return first == EOF ? 1 : 0;
+                    }
+                    return 2;
+                }));
+            }
+            formatname_context *ctx = formatname_new("motion", nullptr, nullptr, nullptr);
+            ctx->seq_file_path = strdup(path.c_str());
+            formatname_exit(ctx);
+            for (pid_t child : children) {
+                int status = fnt::wait_status_within(child, 30 * 1000);
+                ASSERT_TRUE(status == 0 || status == 1) << status;
+                seen_empty += status;
+            }
         }
-        formatname_context *ctx = formatname_new("motion", nullptr, nullptr, nullptr);
-        ctx->seq_file_path = strdup(path.c_str());
-        formatname_exit(ctx);
-        for (pid_t child : children) {
-            int status = fnt::wait_status_within(child, 30 * 1000);
-            ASSERT_TRUE(status == 0 || status == 1) << status;
-            seen_empty += status;
-        }
+        EXPECT_EQ(seen_empty, 0) << "of " << rounds * readers << " readers";
     }
-    EXPECT_EQ(seen_empty, 0) << "of " << rounds * readers << " readers";
     EXPECT_TRUE(fnt::logs().empty());
 }
 

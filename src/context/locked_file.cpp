@@ -66,26 +66,62 @@ bool write_all(int fd, const char *text, size_t length) noexcept {
 
 }  // namespace
 
+namespace {
+
+filled_creation fill(int fd, const char *text, size_t length) noexcept {
+    if (write_all(fd, text, length) && fsync(fd) == 0) return filled_creation::created;
+    return filled_creation::failed;
+}
+
+// An unnamed file of the directory, given its name only once it holds the
+// text. Leaves nothing behind when the process dies on the way.
+filled_creation create_unnamed(const char *path, const char *text, size_t length) noexcept {
+    char dir[PATH_MAX];
+    if (!directory_of(path, dir)) {
+        errno = ENAMETOOLONG;
+        return filled_creation::not_created;
+    }
+    int fd = open(dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (fd < 0) return filled_creation::not_created;
+    filled_creation result = fill(fd, text, length);
+    char self[32];
+    if (result == filled_creation::created &&
+        (std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd) >= static_cast<int>(sizeof self) ||
+         linkat(AT_FDCWD, self, AT_FDCWD, path, AT_SYMLINK_FOLLOW) != 0))
+        result = filled_creation::not_created;
+    int error = errno;
+    close(fd);
+    errno = error;
+    return result;
+}
+
+// Where the file system has no unnamed files: a file of this process's own
+// name beside it, linked to the name when it holds the text. A process that
+// dies on the way leaves that file behind.
+filled_creation create_beside(const char *path, const char *text, size_t length) noexcept {
+    char beside[PATH_MAX];
+    int n = std::snprintf(beside, sizeof beside, "%s.%ld.new", path, static_cast<long>(getpid()));
+    if (n < 0 || static_cast<size_t>(n) >= sizeof beside) return filled_creation::not_created;
+    int fd = open(beside, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return filled_creation::not_created;
+    filled_creation result = fill(fd, text, length);
+    if (result == filled_creation::created && link(beside, path) != 0) result = filled_creation::not_created;
+    int error = errno;
+    close(fd);
+    unlink(beside);
+    errno = error;
+    return result;
+}
+
+}  // namespace
+
 filled_creation create_filled(const char *path, const char *text, size_t length) noexcept {
     struct stat st;
     if (stat(path, &st) == 0) return filled_creation::not_created;
-    char dir[PATH_MAX];
-    if (!directory_of(path, dir)) return filled_creation::not_created;
-    // An unnamed file of the directory, given its name only once it holds
-    // the text: 0666 less the umask, as a file created by an open.
-    int fd = open(dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-    if (fd < 0) return filled_creation::not_created;
-    if (!write_all(fd, text, length) || fsync(fd) != 0) {
-        int error = errno;
-        close(fd);
-        errno = error;
-        return filled_creation::failed;
-    }
-    char self[32];
-    bool linked = std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd) < static_cast<int>(sizeof self) &&
-                  linkat(AT_FDCWD, self, AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0;
-    close(fd);
-    return linked ? filled_creation::created : filled_creation::not_created;
+    filled_creation result = create_unnamed(path, text, length);
+    // EEXIST: another process has just created the file.
+    if (result == filled_creation::not_created && errno != EEXIST) result = create_beside(path, text, length);
+    return result;
 }
 
 FILE *open_locked(const char *path, lock_purpose purpose, bool set_permissions) noexcept {
