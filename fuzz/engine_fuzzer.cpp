@@ -8,13 +8,18 @@
 // result is the length of the text.
 #include <statuscache_control.h>
 
+#include <net/if.h>
+#include <sys/socket.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
 
 #include "fake_datacache.h"
+#include "fake_net.h"
 #include "formatname.h"
 #include "fuzz_input.h"
 #include "test_support.h"
@@ -117,6 +122,39 @@ void fill_data_cache(fuzz::input &in, fnt::fake_datacache &device) {
     if (present & 64) device.remove_device();
 }
 
+// The network identity: an interface list in any order, a hardware
+// address for eth0 or none, a host name or a failing gethostname().
+void fill_network(fuzz::input &in) {
+    static const char *const addresses[] = {"127.0.0.1", "192.0.2.10", "169.254.3.4", "10.1.2.3",
+                                            "::1", "fe80::1", "2001:db8::5", "2001:db8::6"};
+    fnt::reset_net_fakes();
+    const uint8_t choice = in.byte();
+    if (choice & 1) {
+        fnt::fake_interfaces_fail(ENOMEM);
+    } else {
+        std::vector<fnt::fake_ifaddr> list;
+        unsigned entries = in.byte() % 6;
+        for (unsigned i = 0; i < entries; ++i) {
+            uint8_t b = in.byte();
+            const char *address = addresses[b % 8];
+            int family = (b & 64) ? AF_UNSPEC : (std::strchr(address, ':') ? AF_INET6 : AF_INET);
+            list.push_back({(b & 8) ? "lo" : "eth0", (b & 8) ? IFF_LOOPBACK : 0u, family, address});
+        }
+        fnt::fake_interfaces(std::move(list));
+    }
+    if (choice & 2) {
+        fnt::fake_no_hwaddr();
+    } else {
+        std::array<uint8_t, 6> mac;
+        for (uint8_t &b : mac) b = in.byte();
+        fnt::fake_hwaddr("eth0", mac);
+    }
+    if (choice & 4)
+        fnt::fake_hostname_fail(ENAMETOOLONG);
+    else
+        fnt::fake_hostname((choice & 8) ? std::string(300, 'h') : in.text(64));
+}
+
 char *copy_or_null(fuzz::input &in, size_t max) {
     if (!in.flag()) return nullptr;
     return strdup(in.text(max).c_str());
@@ -168,6 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (with_keep) keep = in.text(6);
 
     fill_status_cache(in);
+    fill_network(in);
     fnt::fake_datacache device(root);
     fill_data_cache(in, device);
 
@@ -181,6 +220,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 ? formatname(dst, dst_size, tmpl.c_str(), ctx, file_name.c_str())
                 : formatstring_full(dst, dst_size, tmpl.c_str(), ctx, when, with_keep ? keep.c_str() : nullptr);
 
+    // FUZZ_SHOW=1 prints each case's outcome, to see what a seed exercises.
+    static const bool show = std::getenv("FUZZ_SHOW") != nullptr;
+    if (show) std::fprintf(stderr, "[%s] -> %d [%.*s]\n", tmpl.c_str(), n, static_cast<int>(dst_size), dst);
     if (n < 0 || static_cast<size_t>(n) > dst_size - 1) std::abort();
     const bool terminated = std::memchr(dst, '\0', dst_size) != nullptr;
     if (n > 0 && (!terminated || std::strlen(dst) != static_cast<size_t>(n))) std::abort();

@@ -93,8 +93,8 @@ FORMATNAME_API formatname_context *formatname_new(const char *event_name, const 
  * FORMATNAME_MAXSEQ or "/etc/event/<event_id>.maxseq" ("MAX=%u"), under the
  * file lock. A missing sequence file starts at 1; a present but unreadable
  * or malformed one makes creation fail. An event_id that names anything but
- * a plain file in those directories (one holding a '/', or "." or "..") is
- * refused the same way.
+ * a plain file in those directories (one holding a '/', "." or "..", or an
+ * empty one), or whose paths do not fit PATH_MAX, is refused the same way.
  * Returns the context, or null after logging "Failed to create formatname
  * instance" (null event_name, no memory) or "Failed to init sequence
  * numbers" (bad sequence file) at LOG_WARNING.
@@ -124,6 +124,9 @@ FORMATNAME_API void formatname_free(formatname_context *ctx) FORMATNAME_NOEXCEPT
 /*
  * Persists the sequence number to seq_file_path (when set) under the file
  * lock, syncs the file and "/var/run/event/", then releases the context.
+ * A file that cannot be opened ("failed to open %s for writing: %s") or a
+ * number that cannot be written and synced ("failed to write %s: %s") is
+ * logged at LOG_WARNING; the context is released either way.
  * A null context logs "formatname_exit used with NULL argument" at
  * LOG_WARNING and does nothing else.
  */

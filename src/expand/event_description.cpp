@@ -1,8 +1,323 @@
-// Placeholder until the family is built: passes its modifiers through.
+// "#E": a sentence that tells what fired the event, built from the coded
+// trigger text and the words and formats of "/etc/event_desc.list".
+//
+// The sentence is built on first use and kept in the context. A trigger
+// that yields none is tried again at the next "#E", reading the file anew.
+#include <glib.h>
+
+#include <cinttypes>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "expand/engine.h"
+#include "sources/paths.h"
 
 namespace fn::event_description {
 
-step E(expansion &x, const char *at) noexcept { return {2, x.append(at, 2)}; }
+namespace {
+
+constexpr const char *event_value_keys[] = {"active", "inactive", "high", "low", "start", "stop"};
+enum word { active, inactive, high, low, start, stop };
+
+constexpr const char *event_description_keys[] = {"videoloss", "boot",  "manual",
+                                                  "motion",    "input", "preset"};
+enum description { videoloss, boot, manual, motion, input, preset };
+
+constexpr size_t key_count = 6;
+
+// The texts of one build, each as the file gives it or null. They belong to
+// the build and are released at its end.
+struct values {
+    char *word[key_count] = {};
+    char *text[key_count] = {};
+
+    values() = default;
+    values(const values &) = delete;
+    values &operator=(const values &) = delete;
+    ~values() {
+        for (size_t k = 0; k < key_count; ++k) {
+            g_free(word[k]);
+            g_free(text[k]);
+        }
+    }
+};
+
+// One group of the file, loaded on its own. A file that is missing,
+// unreadable or malformed, or lacks the group or a key, leaves the values
+// null; none of that is worth a log line on a camera that has no such file.
+void read_group(const char *path, const char *group, const char *const keys[], char *out[]) noexcept {
+    GKeyFile *file = g_key_file_new();
+    if (file == nullptr) return;
+    if (g_key_file_load_from_file(file, path, G_KEY_FILE_NONE, nullptr)) {
+        for (size_t k = 0; k < key_count; ++k)
+            out[k] = g_key_file_get_string(file, group, keys[k], nullptr);
+    }
+    g_key_file_unref(file);
+}
+
+// What a description format may print, argument by argument. A format is
+// only used when each conversion matches the argument its key passes in
+// that position:
+//   unsigned long: d i u o x X with the length modifier l and no other
+//   unsigned int:  d i u o x X with no length modifier
+//   text:          s with no length modifier (ls would read wide characters)
+// Numbers take the flags - + space # 0 and '; a text takes only - (the
+// others are undefined for s). Width and precision are digits only: "*"
+// would read an argument that is not passed, and "$" positions are refused
+// so that every conversion lines up with its own argument. "%%" counts as
+// a percent sign only as two adjacent percent signs. %n, %m, %c, %p, the
+// floating conversions, every other length modifier, a lone '%' at the end
+// and more conversions than the key passes make the format count as absent.
+enum class argument { unsigned_long, unsigned_int, text };
+
+// A width or precision: at most 4095, since no sentence that goes into a
+// file name can use more, and a larger width would only make the print
+// allocate and fill megabytes of padding.
+bool digits(const char *&p) noexcept {
+    constexpr unsigned long largest = 4095;
+    unsigned long value = 0;
+    while (*p >= '0' && *p <= '9') {
+        value = value * 10 + static_cast<unsigned long>(*p - '0');
+        if (value > largest) return false;
+        ++p;
+    }
+    return true;
+}
+
+bool format_matches(const char *format, const argument *arguments, size_t count) noexcept {
+    size_t used = 0;
+    for (const char *p = format; *p != '\0'; ++p) {
+        if (*p != '%') continue;
+        ++p;
+        if (*p == '%') continue;
+
+        bool only_minus = true;
+        while (*p != '\0' && std::strchr("-+ #0'", *p) != nullptr) {
+            if (*p != '-') only_minus = false;
+            ++p;
+        }
+        if (!digits(p)) return false;
+        if (*p == '.') {
+            ++p;
+            if (!digits(p)) return false;
+        }
+        // A '*' or '$' lands here, since neither is a digit or a conversion.
+        bool long_modifier = false;
+        if (*p == 'l') {
+            long_modifier = true;
+            ++p;
+        }
+        const char conversion = *p;
+        if (conversion == '\0' || used == count) return false;
+        const bool integer = std::strchr("diouxX", conversion) != nullptr;
+        switch (arguments[used++]) {
+            case argument::unsigned_long:
+                if (!integer || !long_modifier) return false;
+                break;
+            case argument::unsigned_int:
+                if (!integer || long_modifier) return false;
+                break;
+            case argument::text:
+                if (conversion != 's' || long_modifier || !only_minus) return false;
+                break;
+        }
+    }
+    return true;
+}
+
+// Prints a checked format with every argument of its key into a new heap
+// text; null when printing fails or memory is short.
+char *print(const char *format, ...) noexcept {
+    va_list ap;
+    va_start(ap, format);
+    va_list again;
+    va_copy(again, ap);
+    char *text = nullptr;
+    int n = std::vsnprintf(nullptr, 0, format, ap);
+    if (n >= 0) {
+        text = static_cast<char *>(std::malloc(static_cast<size_t>(n) + 1));
+        if (text != nullptr && std::vsnprintf(text, static_cast<size_t>(n) + 1, format, again) != n) {
+            std::free(text);
+            text = nullptr;
+        }
+    }
+    va_end(again);
+    va_end(ap);
+    return text;
+}
+
+char *copy_text(const char *text) noexcept {
+    size_t n = std::strlen(text);
+    char *copy = static_cast<char *>(std::malloc(n + 1));
+    if (copy != nullptr) std::memcpy(copy, text, n + 1);
+    return copy;
+}
+
+// A format from the file, or null when it is missing or refused.
+const char *checked(const values &v, description key, const argument *arguments, size_t count) noexcept {
+    const char *format = v.text[key];
+    if (format == nullptr || !format_matches(format, arguments, count)) return nullptr;
+    return format;
+}
+
+char *video_loss(const values &v, const char *trigger) noexcept {
+    if (std::strchr(trigger, '\\') == nullptr) return nullptr;
+    static constexpr argument arguments[] = {argument::unsigned_long};
+    const char *format = checked(v, videoloss, arguments, 1);
+    if (format == nullptr) return nullptr;
+    // Inputs are counted from zero in the trigger and from one on the
+    // camera's connectors.
+    unsigned long input_number = std::strtoul(trigger + 1, nullptr, 10) + 1;
+    return print(format, input_number);
+}
+
+char *motion_event(const values &v, const formatname_context *ctx, const char *trigger) noexcept {
+    static constexpr argument arguments[] = {argument::text, argument::text};
+    const char *format = checked(v, motion, arguments, 2);
+    if (format == nullptr) return nullptr;
+    const char *state = v.word[std::strchr(trigger, '/') != nullptr ? start : stop];
+    if (state == nullptr) return nullptr;
+    // A motion event without a window name gets an empty name, not a
+    // placeholder word that would read as a real window.
+    const char *window = ctx->motion_window != nullptr ? ctx->motion_window : "";
+    return print(format, state, window);
+}
+
+char *start_up(const values &v, const char *trigger) noexcept {
+    if (std::strchr(trigger, '/') == nullptr) return nullptr;
+    // Plain text: a percent sign in it is meant as one.
+    if (v.text[boot] == nullptr) return nullptr;
+    return copy_text(v.text[boot]);
+}
+
+char *preset_event(const values &v, const formatname_context *ctx, const char *trigger) noexcept {
+    if (std::strchr(trigger, '/') == nullptr) return nullptr;
+    static constexpr argument arguments[] = {argument::text, argument::unsigned_int};
+    const char *format = checked(v, preset, arguments, 2);
+    if (format == nullptr) return nullptr;
+    const char *name = ctx->ptz_preset != nullptr ? ctx->ptz_preset : trigger;
+    return print(format, name, static_cast<unsigned int>(ctx->video_source));
+}
+
+// "(1,2," growing into a list of fixed capacity. An entry that would pass
+// the capacity gives up the whole description: a list that silently lost
+// ports would name the wrong ones.
+template <size_t capacity>
+struct io_list {
+    char text[capacity];
+    size_t length = 1;
+    bool overflow = false;
+
+    // Set by hand: clang 14 copies the wrong array size for a string
+    // literal member initialiser that depends on the template argument.
+    io_list() noexcept {
+        text[0] = '(';
+        text[1] = '\0';
+    }
+
+    bool empty() const noexcept { return length == 1; }
+
+    void add(const char *format, ...) noexcept {
+        if (overflow) return;
+        va_list ap;
+        va_start(ap, format);
+        int n = std::vsnprintf(text + length, capacity - length, format, ap);
+        va_end(ap);
+        if (n < 0 || static_cast<size_t>(n) >= capacity - length) {
+            overflow = true;
+            text[length] = '\0';
+            return;
+        }
+        length += static_cast<size_t>(n);
+    }
+
+    // The last comma becomes the closing parenthesis.
+    void close() noexcept { text[length - 1] = ')'; }
+};
+
+// The state word of an I/O token, by what the token holds anywhere.
+const char *token_state(const values &v, const char *token) noexcept {
+    if (std::strchr(token, '\\') != nullptr) return v.word[inactive];
+    if (std::strchr(token, '/') != nullptr) return v.word[active];
+    if (std::strchr(token, 'H') != nullptr) return v.word[high];
+    if (std::strchr(token, 'L') != nullptr) return v.word[low];
+    return nullptr;
+}
+
+char *io_ports(const values &v, const char *trigger) noexcept {
+    char *copy = copy_text(trigger);
+    if (copy == nullptr) return nullptr;
+
+    io_list<128> ports;
+    io_list<1024> states;
+    int64_t last_port = 0;
+    char *rest = copy;
+    while (rest != nullptr) {
+        char *token = strsep(&rest, ";");
+        if (*token == '\0') break;
+        // The number starts at the token's third character. A token of one
+        // character has none and reads as a text without digits: port 1,
+        // the same as a two-character token.
+        const char *number = token[1] != '\0' ? token + 2 : token + 1;
+        uint64_t port = static_cast<uint64_t>(std::strtoul(number, nullptr, 10)) + 1;
+        last_port = static_cast<int64_t>(port);
+        ports.add("%" PRId64 ",", last_port);
+        const char *state = token_state(v, token);
+        if (state != nullptr) states.add("%s,", state);
+    }
+    std::free(copy);
+
+    if (ports.overflow || states.overflow || ports.empty() || states.empty()) return nullptr;
+    ports.close();
+    states.close();
+
+    // Ports above 4 are the camera's virtual (manual) inputs.
+    static constexpr argument arguments[] = {argument::text, argument::text};
+    const char *format = checked(v, last_port > 4 ? manual : input, arguments, 2);
+    if (format == nullptr) return nullptr;
+    return print(format, ports.text, states.text);
+}
+
+}  // namespace
+
+// A new heap text describing the event of the context, or null. Reads the
+// file's two groups afresh every time and changes nothing in the context.
+char *build_event_description(const formatname_context *ctx) noexcept {
+    values v;
+    char path[4096];
+    paths::join(path, sizeof path, paths::event_desc_list);
+    read_group(path, "EVENT_VALUES", event_value_keys, v.word);
+    read_group(path, "EVENT_DESCRIPTIONS", event_description_keys, v.text);
+
+    const char *trigger = ctx->trigger;
+    if (trigger == nullptr) return nullptr;
+    const size_t length = std::strlen(trigger);
+    if (length < 4) return nullptr;
+    switch (trigger[0]) {
+        case 'V': return video_loss(v, trigger);
+        case 'M': return motion_event(v, ctx, trigger);
+        case 'B': return start_up(v, trigger);
+        default: break;
+    }
+    if (length == 4) return nullptr;
+    switch (trigger[0]) {
+        case 'I': return io_ports(v, trigger);
+        case 'P': return preset_event(v, ctx, trigger);
+        default: return nullptr;
+    }
+}
+
+step E(expansion &x, const char *) noexcept {
+    formatname_context *ctx = x.ctx();
+    if (ctx->event_description == nullptr) {
+        if (ctx->trigger == nullptr) return {2, true};
+        ctx->event_description = build_event_description(ctx);
+        if (ctx->event_description == nullptr) return {2, true};
+    }
+    // The sentence stays in the context even when it does not fit here.
+    return put(x, ctx->event_description, 2);
+}
 
 }  // namespace fn::event_description

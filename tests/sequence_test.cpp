@@ -1,0 +1,670 @@
+// The sequence number, its persistence at exit, and the locked access to
+// the sequence files, with real files and real processes.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <syslog.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "context/locked_file.h"
+#include "context_processes.h"
+#include "formatname.h"
+#include "test_support.h"
+
+// ---------------------------------------------------------------------------
+// Faults of the lock and permission calls, injected by interposing them.
+
+namespace {
+
+struct injected_faults {
+    int lock_error = 0;        // errno of the next F_LOCK calls, 0: none
+    int lock_failures = 0;     // how many F_LOCK calls fail
+    int unlock_error = 0;      // errno of every F_ULOCK call, 0: none
+    int fchmod_error = 0;      // errno of every fchmod call, 0: none
+    int ftruncate_error = 0;   // errno of every ftruncate call, 0: none
+    int fsync_error = 0;       // errno of every fsync call, 0: none
+    bool no_tmpfile = false;   // the file system offers no unnamed files
+    bool no_links = false;     // nor hard links
+    int locks_taken = 0;       // F_LOCK calls that reached the kernel
+    off_t unlock_offset = -1;  // file offset at the last F_ULOCK
+};
+injected_faults faults;
+
+int interposed_lockf(int (*real)(int, int, off_t), int fd, int command, off_t length) {
+    if (command == F_LOCK && faults.lock_failures > 0) {
+        --faults.lock_failures;
+        errno = faults.lock_error;
+        return -1;
+    }
+    if (command == F_ULOCK) {
+        faults.unlock_offset = lseek(fd, 0, SEEK_CUR);
+        if (faults.unlock_error != 0) {
+            errno = faults.unlock_error;
+            return -1;
+        }
+    }
+    if (command == F_LOCK) ++faults.locks_taken;
+    return real(fd, command, length);
+}
+
+}  // namespace
+
+extern "C" int lockf(int fd, int command, off_t length) {
+    static auto real = reinterpret_cast<int (*)(int, int, off_t)>(dlsym(RTLD_NEXT, "lockf"));
+    return interposed_lockf(real, fd, command, length);
+}
+
+extern "C" int lockf64(int fd, int command, off64_t length) {
+    static auto real = reinterpret_cast<int (*)(int, int, off_t)>(dlsym(RTLD_NEXT, "lockf64"));
+    return interposed_lockf(real, fd, command, length);
+}
+
+extern "C" int fchmod(int fd, mode_t mode) noexcept {
+    static auto real = reinterpret_cast<int (*)(int, mode_t)>(dlsym(RTLD_NEXT, "fchmod"));
+    if (faults.fchmod_error != 0) {
+        errno = faults.fchmod_error;
+        return -1;
+    }
+    return real(fd, mode);
+}
+
+extern "C" int fsync(int fd) {
+    static auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    if (faults.fsync_error != 0) {
+        errno = faults.fsync_error;
+        return -1;
+    }
+    return real(fd);
+}
+
+extern "C" int open(const char *path, int flags, ...) {
+    static auto real = reinterpret_cast<int (*)(const char *, int, ...)>(dlsym(RTLD_NEXT, "open"));
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list ap;
+        va_start(ap, flags);
+        mode = static_cast<mode_t>(va_arg(ap, int));
+        va_end(ap);
+    }
+    if (faults.no_tmpfile && (flags & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return real(path, flags, mode);
+}
+
+extern "C" int link(const char *from, const char *to) noexcept {
+    static auto real = reinterpret_cast<int (*)(const char *, const char *)>(dlsym(RTLD_NEXT, "link"));
+    if (faults.no_links) {
+        errno = EPERM;
+        return -1;
+    }
+    return real(from, to);
+}
+
+extern "C" int linkat(int from_dir, const char *from, int to_dir, const char *to, int flags) noexcept {
+    static auto real =
+        reinterpret_cast<int (*)(int, const char *, int, const char *, int)>(dlsym(RTLD_NEXT, "linkat"));
+    if (faults.no_links) {
+        errno = EPERM;
+        return -1;
+    }
+    return real(from_dir, from, to_dir, to, flags);
+}
+
+extern "C" int ftruncate(int fd, off_t length) noexcept {
+    static auto real = reinterpret_cast<int (*)(int, off_t)>(dlsym(RTLD_NEXT, "ftruncate"));
+    if (faults.ftruncate_error != 0) {
+        errno = faults.ftruncate_error;
+        return -1;
+    }
+    return real(fd, length);
+}
+
+extern "C" int ftruncate64(int fd, off64_t length) noexcept {
+    static auto real = reinterpret_cast<int (*)(int, off64_t)>(dlsym(RTLD_NEXT, "ftruncate64"));
+    if (faults.ftruncate_error != 0) {
+        errno = faults.ftruncate_error;
+        return -1;
+    }
+    return real(fd, length);
+}
+
+namespace {
+
+using fnt::log_line;
+
+struct context_free {
+    void operator()(formatname_context *ctx) const { formatname_free(ctx); }
+};
+using context_ptr = std::unique_ptr<formatname_context, context_free>;
+
+formatname_context *init_with_id(const char *event_id) {
+    return formatname_init_event_name("motion", event_id, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+class sequence_test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        faults = {};
+        unsetenv("FORMATNAME_MAXSEQ");
+        unsetenv("FORMATNAME_EVENTNAME");
+        unsetenv("SEQNUM_FILE");
+        root.mkdir("/var/run/event");
+        root.mkdir("/etc/event");
+        fnt::clear_logs();
+    }
+    void TearDown() override { faults = {}; }
+
+    std::string seq_path(const std::string &id) const { return root.at("/var/run/event/" + id + ".seq"); }
+    std::string seq_content(const std::string &id) const { return root.read("/var/run/event/" + id + ".seq"); }
+
+    fnt::test_root root;
+};
+
+// ---------------------------------------------------------------------------
+// The number
+
+TEST(sequence_number, advances_and_wraps_at_the_maximum) {
+    context_ptr ctx(formatname_new("motion", nullptr, nullptr, nullptr));
+    formatname_set_max_sequence_number(ctx.get(), 5);
+    std::vector<uint32_t> seen;
+    for (int i = 0; i < 6; ++i) {
+        formatname_nextstring(ctx.get());
+        seen.push_back(formatname_get_sequence_number(ctx.get()));
+    }
+    EXPECT_EQ(seen, (std::vector<uint32_t>{2, 3, 4, 5, 1, 2}));
+
+    formatname_set_max_sequence_number(ctx.get(), 0);
+    formatname_set_sequence_number(ctx.get(), 4294967295u);
+    formatname_nextstring(ctx.get());
+    EXPECT_EQ(formatname_get_sequence_number(ctx.get()), 0u) << "no maximum: 32-bit wrap";
+    formatname_nextstring(ctx.get());
+    EXPECT_EQ(formatname_get_sequence_number(ctx.get()), 1u);
+
+    // A number above a lowered maximum stays until the next advance.
+    formatname_set_sequence_number(ctx.get(), 10);
+    formatname_set_max_sequence_number(ctx.get(), 3);
+    EXPECT_EQ(formatname_get_sequence_number(ctx.get()), 10u);
+    EXPECT_EQ(ctx->max_sequence_number, 3u);
+    formatname_nextstring(ctx.get());
+    EXPECT_EQ(formatname_get_sequence_number(ctx.get()), 1u);
+
+    // The largest maximum never wraps to 1 before the 32-bit wrap.
+    formatname_set_max_sequence_number(ctx.get(), 4294967295u);
+    formatname_set_sequence_number(ctx.get(), 4294967294u);
+    formatname_nextstring(ctx.get());
+    EXPECT_EQ(formatname_get_sequence_number(ctx.get()), 4294967295u);
+}
+
+TEST(sequence_number, set_goes_back_to_one_above_the_maximum) {
+    struct set_case {
+        uint32_t max;
+        uint32_t number;
+        uint32_t stored;
+    };
+    const set_case cases[] = {
+        {5, 7, 1}, {5, 5, 5}, {5, 6, 1}, {5, 0, 0}, {5, 1, 1}, {0, 4294967295u, 4294967295u}, {0, 0, 0},
+    };
+    context_ptr ctx(formatname_new("motion", nullptr, nullptr, nullptr));
+    for (const set_case &c : cases) {
+        formatname_set_max_sequence_number(ctx.get(), c.max);
+        formatname_set_sequence_number(ctx.get(), c.number);
+        EXPECT_EQ(formatname_get_sequence_number(ctx.get()), c.stored) << "max " << c.max << ", set " << c.number;
+    }
+}
+
+TEST(sequence_number, null_context_is_ignored) {
+    fnt::clear_logs();
+    EXPECT_EQ(formatname_get_sequence_number(nullptr), 0u);
+    formatname_set_sequence_number(nullptr, 3);
+    formatname_set_max_sequence_number(nullptr, 3);
+    formatname_nextstring(nullptr);
+    EXPECT_TRUE(fnt::logs().empty());
+    formatname_exit(nullptr);
+    EXPECT_EQ(fnt::logs(), (std::vector<log_line>{{LOG_WARNING, "formatname_exit used with NULL argument"}}));
+}
+
+// ---------------------------------------------------------------------------
+// formatname_exit
+
+TEST_F(sequence_test, exit_writes_the_keyed_form_over_what_was_there) {
+    formatname_context *ctx = init_with_id("door");
+    ASSERT_NE(ctx, nullptr);
+    formatname_set_sequence_number(ctx, 12);
+    formatname_exit(ctx);
+    EXPECT_EQ(seq_content("door"), "NUMBER=12");
+
+    // A shorter number leaves nothing of the longer one behind.
+    root.write("/var/run/event/door.seq", "NUMBER=123456789");
+    ctx = init_with_id("door");
+    ASSERT_NE(ctx, nullptr);
+    formatname_set_sequence_number(ctx, 7);
+    formatname_exit(ctx);
+    EXPECT_EQ(seq_content("door"), "NUMBER=7");
+    EXPECT_TRUE(fnt::logs().empty());
+}
+
+TEST_F(sequence_test, exit_writes_the_older_form_for_the_older_set) {
+    root.write("/older.seq", "123456789\n");
+    setenv("SEQNUM_FILE", root.at("/older.seq").c_str(), 1);
+    formatname_context *ctx = formatname_init();
+    unsetenv("SEQNUM_FILE");
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(ctx->sequence_number, 123456789u);
+    formatname_set_sequence_number(ctx, 12);
+    formatname_exit(ctx);
+    EXPECT_EQ(root.read("/older.seq"), "12\n");
+
+    // An absent older file is created at exit and read back next time.
+    std::filesystem::remove(root.at("/older.seq"));
+    setenv("SEQNUM_FILE", root.at("/older.seq").c_str(), 1);
+    ctx = formatname_init();
+    ASSERT_NE(ctx, nullptr);
+    formatname_nextstring(ctx);
+    formatname_exit(ctx);
+    EXPECT_EQ(root.read("/older.seq"), "2\n");
+    ctx = formatname_init();
+    unsetenv("SEQNUM_FILE");
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(ctx->sequence_number, 2u);
+    EXPECT_FALSE(ctx->keyed_seq_file);
+    formatname_free(ctx);
+    EXPECT_TRUE(fnt::logs().empty());
+}
+
+TEST_F(sequence_test, number_survives_from_one_run_to_the_next) {
+    for (uint32_t run = 1; run <= 4; ++run) {
+        formatname_context *ctx = init_with_id("door");
+        ASSERT_NE(ctx, nullptr);
+        EXPECT_EQ(ctx->sequence_number, 1 + 3 * (run - 1));
+        for (int file = 0; file < 3; ++file) formatname_nextstring(ctx);
+        formatname_exit(ctx);
+    }
+    EXPECT_EQ(seq_content("door"), "NUMBER=13");
+
+    // Numbers at the edges of 32 bits read back as written.
+    for (uint32_t number : {0u, 4294967295u}) {
+        formatname_context *ctx = init_with_id("door");
+        ASSERT_NE(ctx, nullptr);
+        formatname_set_sequence_number(ctx, number);
+        formatname_exit(ctx);
+        context_ptr again(init_with_id("door"));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->sequence_number, number);
+    }
+    EXPECT_TRUE(fnt::logs().empty());
+}
+
+TEST_F(sequence_test, exit_creates_the_file_with_the_umask_and_keeps_an_existing_mode) {
+    mode_t saved = umask(022);
+    formatname_exit(init_with_id("door"));
+    struct stat st;
+    ASSERT_EQ(stat(seq_path("door").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+
+    chmod(seq_path("door").c_str(), 0600);
+    formatname_exit(init_with_id("door"));
+    ASSERT_EQ(stat(seq_path("door").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    umask(saved);
+    EXPECT_EQ(seq_content("door"), "NUMBER=1");
+}
+
+TEST_F(sequence_test, exit_without_a_sequence_file_writes_nothing) {
+    std::filesystem::remove_all(root.at("/var"));
+    std::filesystem::remove_all(root.at("/etc"));
+    formatname_exit(formatname_new("motion", "1", "t", "w"));
+    formatname_exit(formatname_init_event_name("motion", nullptr, "1", "t", "w", "u", "a"));
+    formatname_exit(formatname_init());
+    EXPECT_TRUE(std::filesystem::is_empty(root.path()));
+    EXPECT_TRUE(fnt::logs().empty());
+}
+
+TEST_F(sequence_test, exit_into_a_missing_directory_warns_and_still_releases) {
+    std::filesystem::remove_all(root.at("/var/run/event"));
+    formatname_context *ctx = init_with_id("door");
+    ASSERT_NE(ctx, nullptr);
+    formatname_exit(ctx);  // the leak checker sees that it was released
+    EXPECT_EQ(fnt::logs(), (std::vector<log_line>{
+                               {LOG_WARNING, "failed to open " + seq_path("door") +
+                                                 " for writing: No such file or directory\n"}}));
+    EXPECT_FALSE(root.exists("/var/run/event"));
+}
+
+// A number that does not reach the file must not vanish without a word.
+TEST_F(sequence_test, exit_reports_a_number_that_could_not_be_written) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full on this machine";
+    formatname_context *ctx = formatname_new("motion", nullptr, nullptr, nullptr);
+    ASSERT_NE(ctx, nullptr);
+    ctx->seq_file_path = strdup("/dev/full");
+    formatname_exit(ctx);
+    EXPECT_EQ(fnt::logs(),
+              (std::vector<log_line>{{LOG_WARNING, "failed to write /dev/full: No space left on device\n"}}));
+}
+
+TEST_F(sequence_test, exit_reports_a_number_that_could_not_be_synced) {
+    faults.fsync_error = EIO;
+    const log_line lost{LOG_WARNING, "failed to write " + seq_path("door") + ": Input/output error\n"};
+
+    // The first exit of the event: no file is left behind, not even an
+    // empty one that would fail every later creation.
+    formatname_exit(init_with_id("door"));
+    EXPECT_EQ(fnt::logs(), std::vector<log_line>{lost});
+    EXPECT_FALSE(root.exists("/var/run/event/door.seq"));
+
+    root.write("/var/run/event/door.seq", "NUMBER=3");
+    fnt::clear_logs();
+    formatname_exit(init_with_id("door"));
+    EXPECT_EQ(fnt::logs(), std::vector<log_line>{lost});
+}
+
+// However the file system lets the first exit create the file, it ends up
+// holding the number and nothing is left beside it.
+TEST_F(sequence_test, first_exit_creates_the_file_on_any_file_system) {
+    struct file_system {
+        const char *name;
+        bool no_tmpfile;
+        bool no_links;
+    };
+    const file_system systems[] = {
+        {"unnamed files", false, false}, {"hard links only", true, false}, {"neither", true, true}};
+    for (const file_system &fs : systems) {
+        SCOPED_TRACE(fs.name);
+        std::filesystem::remove(seq_path("door"));
+        faults.no_tmpfile = fs.no_tmpfile;
+        faults.no_links = fs.no_links;
+        formatname_context *ctx = init_with_id("door");
+        ASSERT_NE(ctx, nullptr);
+        formatname_set_sequence_number(ctx, 12);
+        formatname_exit(ctx);
+        EXPECT_EQ(seq_content("door"), "NUMBER=12");
+        std::vector<std::string> names;
+        for (const auto &entry : std::filesystem::directory_iterator(root.at("/var/run/event")))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"door.seq"});
+    }
+    EXPECT_TRUE(fnt::logs().empty());
+}
+
+// A writer stopped between writing the number and cutting the file, as a
+// program killed there is, leaves a file that reads as the new number.
+TEST_F(sequence_test, file_not_yet_cut_reads_as_the_new_number) {
+    faults.ftruncate_error = EIO;
+    root.write("/var/run/event/door.seq", "NUMBER=123456789");
+    formatname_context *ctx = init_with_id("door");
+    ASSERT_NE(ctx, nullptr);
+    formatname_set_sequence_number(ctx, 7);
+    formatname_exit(ctx);
+    EXPECT_EQ(seq_content("door"), "NUMBER=7\n3456789");
+    context_ptr keyed(init_with_id("door"));
+    ASSERT_NE(keyed, nullptr);
+    EXPECT_EQ(keyed->sequence_number, 7u);
+
+    root.write("/older.seq", "123456789\n");
+    setenv("SEQNUM_FILE", root.at("/older.seq").c_str(), 1);
+    ctx = formatname_init();
+    ASSERT_NE(ctx, nullptr);
+    formatname_set_sequence_number(ctx, 12);
+    formatname_exit(ctx);
+    EXPECT_EQ(root.read("/older.seq"), "12\n456789\n");
+    context_ptr older(formatname_init());
+    unsetenv("SEQNUM_FILE");
+    ASSERT_NE(older, nullptr);
+    EXPECT_EQ(older->sequence_number, 12u);
+    EXPECT_TRUE(fnt::logs().empty()) << "the number is safe: nothing to warn about";
+}
+
+// ---------------------------------------------------------------------------
+// Lock and permission trouble: logged, and the work goes on
+
+TEST_F(sequence_test, failed_lock_is_logged_and_the_file_used_anyway) {
+    root.write("/var/run/event/door.seq", "NUMBER=12");
+    faults.lock_error = ENOLCK;
+    faults.lock_failures = 2;
+    formatname_context *ctx = init_with_id("door");
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(ctx->sequence_number, 12u);
+    formatname_nextstring(ctx);
+    formatname_exit(ctx);
+    EXPECT_EQ(seq_content("door"), "NUMBER=13");
+    const std::string lock_failed = "lockf failed for file " + seq_path("door") + ", error: " + std::to_string(ENOLCK);
+    EXPECT_EQ(fnt::logs(), (std::vector<log_line>{{LOG_INFO, lock_failed}, {LOG_INFO, lock_failed}}));
+}
+
+TEST_F(sequence_test, lock_wait_interrupted_by_a_signal_is_taken_again) {
+    root.write("/var/run/event/door.seq", "NUMBER=12");
+    faults.lock_error = EINTR;
+    faults.lock_failures = 1;
+    context_ptr ctx(init_with_id("door"));
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(faults.locks_taken, 1);
+    EXPECT_TRUE(fnt::logs().empty());
+}
+
+TEST_F(sequence_test, failed_unlock_is_logged_and_the_stream_closed) {
+    root.write("/var/run/event/door.seq", "NUMBER=12");
+    faults.unlock_error = ENOLCK;
+    formatname_context *ctx = init_with_id("door");
+    ASSERT_NE(ctx, nullptr);
+    formatname_exit(ctx);
+    const log_line unlock_failed{LOG_INFO, "unlockf failed , error: " + std::to_string(ENOLCK)};
+    EXPECT_EQ(fnt::logs(), (std::vector<log_line>{unlock_failed, unlock_failed}));
+    EXPECT_EQ(seq_content("door"), "NUMBER=12");
+}
+
+// lockf() unlocks from the current offset: after reading or writing, an
+// unlock from there would leave the head of the file locked.
+TEST_F(sequence_test, unlock_covers_the_whole_file) {
+    root.write("/var/run/event/door.seq", "NUMBER=12");
+    formatname_context *ctx = init_with_id("door");
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(faults.unlock_offset, 0);
+    faults.unlock_offset = -1;
+    formatname_exit(ctx);
+    EXPECT_EQ(faults.unlock_offset, 0);
+}
+
+TEST_F(sequence_test, failed_chmod_of_the_older_file_is_logged_and_the_file_read) {
+    root.write("/older.seq", "42\n");
+    faults.fchmod_error = EPERM;
+    setenv("SEQNUM_FILE", root.at("/older.seq").c_str(), 1);
+    context_ptr ctx(formatname_init());
+    unsetenv("SEQNUM_FILE");
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(ctx->sequence_number, 42u);
+    EXPECT_EQ(fnt::logs(),
+              (std::vector<log_line>{{LOG_INFO, "chmod for file:\"" + root.at("/older.seq") + "\" failed"}}));
+}
+
+// ---------------------------------------------------------------------------
+// open_locked and close_locked
+
+TEST_F(sequence_test, locked_streams_do_not_leak_into_child_programs) {
+    root.write("/var/run/event/door.seq", "NUMBER=1");
+    for (fn::lock_purpose purpose : {fn::lock_purpose::reading, fn::lock_purpose::writing}) {
+        FILE *stream = fn::open_locked(seq_path("door").c_str(), purpose, false);
+        ASSERT_NE(stream, nullptr);
+        EXPECT_TRUE(fcntl(fileno(stream), F_GETFD) & FD_CLOEXEC);
+        fn::close_locked(stream);
+    }
+}
+
+TEST_F(sequence_test, open_for_reading_needs_the_file_and_writing_creates_it) {
+    errno = 0;
+    EXPECT_EQ(fn::open_locked(seq_path("door").c_str(), fn::lock_purpose::reading, false), nullptr);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(root.exists("/var/run/event/door.seq"));
+
+    root.write("/var/run/event/door.seq", "NUMBER=12");
+    FILE *reading = fn::open_locked(seq_path("door").c_str(), fn::lock_purpose::reading, false);
+    ASSERT_NE(reading, nullptr);
+    unsigned number = 0;
+    EXPECT_EQ(std::fscanf(reading, "NUMBER=%u", &number), 1);
+    EXPECT_EQ(number, 12u);
+    fn::close_locked(reading);
+    EXPECT_EQ(seq_content("door"), "NUMBER=12");
+
+    FILE *writing = fn::open_locked(seq_path("door").c_str(), fn::lock_purpose::writing, false);
+    ASSERT_NE(writing, nullptr);
+    EXPECT_EQ(seq_content("door"), "NUMBER=12") << "kept until the writer replaces it";
+    fn::close_locked(writing);
+
+    errno = 0;
+    EXPECT_EQ(fn::open_locked(root.at("/var/run/missing/x.seq").c_str(), fn::lock_purpose::writing, false),
+              nullptr);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_TRUE(fnt::logs().empty());
+}
+
+// A reader at creation waits for a writer that holds the lock in the middle
+// of its work, here with the file empty: it gets the number written, never
+// what the file held meanwhile.
+TEST_F(sequence_test, creation_waits_for_a_writer_holding_the_lock) {
+    root.write("/var/run/event/door.seq", "NUMBER=5");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const std::string path = seq_path("door");
+    pid_t writer = fnt::spawn([&] {
+        close(ready[0]);
+        FILE *stream = fn::open_locked(path.c_str(), fn::lock_purpose::writing, false);
+        if (stream == nullptr) return 1;
+        if (ftruncate(fileno(stream), 0) != 0) return 2;
+        if (write(ready[1], "x", 1) != 1) return 3;
+        usleep(200 * 1000);
+        std::fprintf(stream, "NUMBER=42");
+        fn::close_locked(stream);
+        return 0;
+    });
+    close(ready[1]);
+    char byte;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    context_ptr ctx(init_with_id("door"));
+    EXPECT_EQ(fnt::wait_status(writer), 0);
+    ASSERT_NE(ctx, nullptr) << "creation read the file while the writer held it";
+    EXPECT_EQ(ctx->sequence_number, 42u);
+}
+
+// A writer must not touch the file before it holds the lock: a reader that
+// holds it now is still reading.
+TEST_F(sequence_test, writer_touches_the_file_only_once_it_holds_the_lock) {
+    root.write("/var/run/event/door.seq", "NUMBER=5");
+    const std::string path = seq_path("door");
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    pid_t reader = fnt::spawn([&] {
+        close(ready[0]);
+        close(release[1]);
+        FILE *stream = fn::open_locked(path.c_str(), fn::lock_purpose::reading, false);
+        if (stream == nullptr) return 1;
+        if (write(ready[1], "x", 1) != 1) return 2;
+        char byte;
+        ignored = static_cast<int>(read(release[0], &byte, 1));  // until the parent lets go
+        fn::close_locked(stream);
+        return 0;
+    });
+    close(ready[1]);
+    close(release[0]);
+    char byte;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+
+    pid_t writer = fnt::spawn([&] {
+        close(release[1]);
+        formatname_context *ctx = formatname_new("motion", nullptr, nullptr, nullptr);
+        ctx->seq_file_path = strdup(path.c_str());
+        formatname_set_sequence_number(ctx, 6);
+        formatname_exit(ctx);
+        return 0;
+    });
+    usleep(150 * 1000);  // the writer is now waiting for the lock
+    EXPECT_EQ(seq_content("door"), "NUMBER=5");
+    close(release[1]);
+    EXPECT_EQ(fnt::wait_status(reader), 0);
+    EXPECT_EQ(fnt::wait_status(writer), 0);
+    EXPECT_EQ(seq_content("door"), "NUMBER=6");
+}
+
+// The first exit of an event creates its file. A program starting at that
+// moment must find the number in it, not a file created empty and not yet
+// written.
+TEST_F(sequence_test, file_created_at_exit_is_never_seen_empty) {
+    constexpr int rounds = 200;
+    constexpr int readers = 3;
+    const std::string path = seq_path("door");
+    for (bool no_tmpfile : {false, true}) {
+        SCOPED_TRACE(no_tmpfile ? "hard links only" : "unnamed files");
+        faults.no_tmpfile = no_tmpfile;
+        int seen_empty = 0;
+        for (int round = 0; round < rounds; ++round) {
+            std::filesystem::remove(path);
+            std::vector<pid_t> children;
+            for (int r = 0; r < readers; ++r) {
+                children.push_back(fnt::spawn([&] {
+                    for (long spin = 0; spin < 100000000; ++spin) {
+                        FILE *stream = fn::open_locked(path.c_str(), fn::lock_purpose::reading, false);
+                        if (stream == nullptr) continue;
+                        int first = std::fgetc(stream);
+                        fn::close_locked(stream);
+                        return first == EOF ? 1 : 0;
+                    }
+                    return 2;
+                }));
+            }
+            formatname_context *ctx = formatname_new("motion", nullptr, nullptr, nullptr);
+            ctx->seq_file_path = strdup(path.c_str());
+            formatname_exit(ctx);
+            for (pid_t child : children) {
+                int status = fnt::wait_status_within(child, 30 * 1000);
+                ASSERT_TRUE(status == 0 || status == 1) << status;
+                seen_empty += status;
+            }
+        }
+        EXPECT_EQ(seen_empty, 0) << "of " << rounds * readers << " readers";
+    }
+    EXPECT_TRUE(fnt::logs().empty());
+}
+
+// Programs handling one event at once: every creation reads a well-formed
+// file, so none fails.
+TEST_F(sequence_test, concurrent_programs_of_one_event_never_see_a_bad_file) {
+    constexpr int processes = 8;
+    constexpr int cycles = 200;
+    std::vector<pid_t> children;
+    for (int p = 0; p < processes; ++p) {
+        children.push_back(fnt::spawn([] {
+            int failures = 0;
+            for (int i = 0; i < cycles; ++i)
+                if (!fnt::sequence_cycle("door")) ++failures;
+            return failures > 100 ? 100 : failures;
+        }));
+    }
+    for (pid_t child : children) EXPECT_EQ(fnt::wait_status_within(child, 120 * 1000), 0) << "failed creations";
+
+    // Each cycle reads N and writes N + 1 under separate locks, so updates
+    // may be lost between programs; the file itself must stay whole.
+    std::string content = seq_content("door");
+    ASSERT_TRUE(fnt::keyed_form(content)) << "\"" << content << "\"";
+    unsigned long number = std::stoul(content.substr(7));
+    EXPECT_GE(number, 2u);
+    EXPECT_LE(number, 1u + processes * cycles);
+    context_ptr ctx(init_with_id("door"));
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(ctx->sequence_number, number);
+}
+
+}  // namespace
