@@ -237,8 +237,9 @@ enum {
  * for the current value, 'l' for the lower and 'h' for the upper limit.
  * Each record is read from the data cache device while its flag is false;
  * a successful read sets the flag, so the caller may keep flags and records
- * across calls to read once. The flag pointers must be valid; a record may
- * be null. Both records are needed for every value.
+ * across calls to read once. A record may be null (its values are then
+ * empty); a null flag pointer gives "" without reading the device. Both
+ * records are needed for every value, so both are read first.
  * Returns the number of characters stored (the text is cut to size - 1),
  * or 0 with "" in buf when there is nothing to show. buf null or size below
  * 1: 0 and nothing written.
@@ -251,7 +252,8 @@ FORMATNAME_API int format_camera_info(char *buf, int size, bool *sensor_data_rea
 /*
  * Renders the optics value (which 'v', from the record "optics", read while
  * *optics_read is false) or the lens name (which 'n', from the status cache,
- * queried at every call) into buf. Results as format_camera_info().
+ * queried at every call) into buf. For 'n' the flag and the record are not
+ * touched and may be null. Results as format_camera_info().
  */
 FORMATNAME_API int format_optic_info(char *buf, int size, bool *optics_read, optics_record *optics,
                                      char which) FORMATNAME_NOEXCEPT;

@@ -23,25 +23,39 @@ struct value {
     std::string bytes;  // text without its NUL, or the raw bytes
 };
 
+// Maps with transparent lookup: a query finds its group and keys without
+// building a string, so that the stand-in allocates nothing once a group
+// has been seen and the library's own allocations can be counted.
+template <typename T>
+using by_name = std::map<std::string, T, std::less<>>;
+
 struct group {
-    std::map<std::string, value> keys;
+    by_name<value> keys;
     bool forced = false;
     int forced_count = 0;
 };
 
-std::map<std::string, group> &groups() {
-    static std::map<std::string, group> all;
+by_name<group> &groups() {
+    static by_name<group> all;
     return all;
 }
 
-std::map<std::string, unsigned> &query_counts() {
-    static std::map<std::string, unsigned> counts;
+by_name<unsigned> &query_counts() {
+    static by_name<unsigned> counts;
     return counts;
 }
 
-std::map<std::pair<std::string, std::string>, int32_t> &last_kinds() {
-    static std::map<std::pair<std::string, std::string>, int32_t> kinds;
+by_name<by_name<int32_t>> &last_kinds() {
+    static by_name<by_name<int32_t>> kinds;
     return kinds;
+}
+
+// The entry of `name`, made on first use.
+template <typename T>
+T &entry(by_name<T> &map, const char *name) {
+    auto it = map.find(name);
+    if (it == map.end()) it = map.emplace(name, T{}).first;
+    return it->second;
 }
 
 template <typename F>
@@ -210,13 +224,13 @@ int sc_get_group(const char *group_name, sc_item **items, int) {
     if (group_name == nullptr || items == nullptr) return -1;
     int result = -1;
     guarded([&] {
-        query_counts()[group_name]++;
+        entry(query_counts(), group_name)++;
         auto g = groups().find(group_name);
         int written = 0;
         if (g != groups().end()) {
             for (sc_item **it = items; *it != nullptr; ++it) {
                 if ((*it)->key == nullptr) continue;
-                last_kinds()[{group_name, (*it)->key}] = (*it)->kind;
+                entry(entry(last_kinds(), group_name), (*it)->key) = (*it)->kind;
                 auto k = g->second.keys.find((*it)->key);
                 if (k != g->second.keys.end() && write_value(k->second, **it)) ++written;
             }
@@ -283,8 +297,10 @@ int32_t sc_stub_last_kind(const char *g, const char *k) {
     if (g == nullptr || k == nullptr) return -1;
     int32_t kind = -1;
     guarded([&] {
-        auto it = last_kinds().find({g, k});
-        if (it != last_kinds().end()) kind = it->second;
+        auto it = last_kinds().find(g);
+        if (it == last_kinds().end()) return;
+        auto key = it->second.find(k);
+        if (key != it->second.end()) kind = key->second;
     });
     return kind;
 }

@@ -5,8 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <statuscache_control.h>
+#include <sys/socket.h>
+
 #include "counting_malloc.h"
+#include "fake_datacache.h"
+#include "fake_net.h"
 #include "formatname.h"
+#include "test_support.h"
 
 namespace {
 
@@ -48,6 +54,64 @@ TEST(Allocations, OnePerExpansionCall) {
     std::free(ctx->event_name);
     std::free(ctx->trigger);
     std::free(ctx);
+}
+
+// Device data is read into the call's own state and stack buffers; the
+// context's caches allocate on their first fill only.
+TEST(Allocations, OnePerExpansionCallWithDeviceData) {
+    setenv("TZ", "UTC", 1);
+    fnt::test_root root;
+    fnt::fake_datacache device(root);
+    device.set_sensor_data({1, 2, 28, 4000});
+    device.set_sensor_limits({0, 10, 0, 10, -50, 500, 100, 100000});
+    optics_record optics{};
+    optics.optics_value = 4.5f;
+    device.set_optics(optics);
+    root.write("/etc/event_desc.list", "[EVENT_VALUES]\nstart=started\n[EVENT_DESCRIPTIONS]\nmotion=Motion %s\n");
+    fnt::fake_interfaces({{"eth0", 0, AF_INET, "192.0.2.10"}});
+    fnt::fake_hwaddr("eth0", {2, 0, 0, 0xab, 0xcd, 0xef});
+    fnt::fake_hostname("camera");
+
+    sc_stub_clear();
+    sc_stub_set_float("PTZ_POSITION_IS1", "PAN_DEG", 12.5f);
+    sc_stub_set_float("PTZ_POSITION_IS1", "TILT_DEG", -4.f);
+    sc_stub_set_float("PTZ_POSITION_IS1", "ZOOM_MAG", 2.f);
+    sc_stub_set_uint("PTZ_POSITION_IS1", "ZOOM_TERNO", 4200);
+    sc_stub_set_text("PTZ_PRESET_IS1", "PRESET_NAME", "Entrance");
+    sc_stub_set_int("PTZ_PRESET_IS1", "PRESET_NBR", 3);
+    sc_stub_set_float("TEMPERATURE_0", "CELSIUS", 21.5f);
+    sc_stub_set_float("TEMPERATURE_0", "FAHRENHEIT", 70.7f);
+    sc_stub_set_int("IMAGE TEMPERATURE", "CELSIUS", 35);
+    sc_stub_set_int("IMAGE TEMPERATURE", "FAHRENHEIT", 95);
+    sc_stub_set_int("AREA TEMPERATURES", "LEN", 1);
+    const int32_t area[2] = {1, 30};
+    sc_stub_set_bytes("AREA TEMPERATURES", "\x01", area, sizeof area);
+    sc_stub_set_text("FAN_0", "FAN STATUS", "running");
+    sc_stub_set_text("DN_IS1", "DAYNIGHT", "day");
+    sc_stub_set_text("MQTT_TOPIC_1", "PAYLOAD", "{}");
+    sc_stub_set_text("MQTT_TOPIC_1", "DATA", "ok");
+    sc_stub_set_text("LENS", "INFO", "Wide");
+
+    formatname_context *ctx = formatname_new("motion", "1", "M1/x", "door");
+    ASSERT_NE(ctx, nullptr);
+    const char *templates[] = {
+        "#x #y #Z #z #p #P",
+        "#TC1 #TF1 #JC #JF #JA1 #U1 #dn #XMP1 #XMD1",
+        "#av #al #ah #gv #Gh #hv #lv #ln",
+        "#i #M #m #n #E",
+    };
+    struct timeval when = {1700000000, 250000};
+    char dst[256];
+    for (const char *tmpl : templates) {
+        // The first call fills the context's caches and lets the status
+        // cache stand-in learn the groups.
+        formatstring(dst, sizeof dst, tmpl, ctx, &when);
+        fnt::heap::start();
+        formatstring(dst, sizeof dst, tmpl, ctx, &when);
+        EXPECT_EQ(fnt::heap::stop(), 1u) << tmpl << " gave " << dst;
+    }
+    formatname_free(ctx);
+    fnt::reset_net_fakes();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "counting_malloc.h"
 
+#include "interpose.h"
+
 #include <atomic>
 #include <cstdlib>
 
@@ -15,7 +17,7 @@ namespace {
 std::atomic<bool> counting{false};
 std::atomic<size_t> allocations{0};
 void count() {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (counting.load(std::memory_order_relaxed) && fnt::fake_depth == 0) allocations.fetch_add(1, std::memory_order_relaxed);
 }
 }  // namespace
 

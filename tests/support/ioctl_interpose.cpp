@@ -5,14 +5,21 @@
 
 #include "interpose.h"
 
+namespace fnt {
+thread_local int fake_depth = 0;
+}
+
 extern "C" int ioctl(int fd, unsigned long request, ...) noexcept {
     va_list ap;
     va_start(ap, request);
     void *arg = va_arg(ap, void *);
     va_end(ap);
     int result = 0;
-    if (fnt::fake_datacache_ioctl(fd, request, arg, &result)) return result;
-    if (fnt::fake_net_ioctl(fd, request, arg, &result)) return result;
+    ++fnt::fake_depth;
+    bool faked = fnt::fake_datacache_ioctl(fd, request, arg, &result) ||
+                 fnt::fake_net_ioctl(fd, request, arg, &result);
+    --fnt::fake_depth;
+    if (faked) return result;
     using ioctl_fn = int (*)(int, unsigned long, ...);
     static ioctl_fn next = reinterpret_cast<ioctl_fn>(dlsym(RTLD_NEXT, "ioctl"));
     return next(fd, request, arg);
