@@ -247,3 +247,70 @@ TEST(BoundedPrint, ReportsWhatItStored) {
 }
 
 }  // namespace
+
+namespace {
+
+// The engine formats the time itself where it can (plain text copied
+// around the codes, fixed-width numeric codes printed directly); whatever
+// path it takes, the result must be strftime's over the raw text, byte for
+// byte, also where the text does not fit.
+TEST_F(Engine, TimeFormattingMatchesStrftimeOverTheRawText) {
+    const char *pieces[] = {"%Y", "%m", "%d", "%H", "%M", "%S", "%y", "%j", "%e", "%A", "%b", "%p", "%Z",
+                            "%-d", "%_H", "%Ey", "%Od", "%10Y", "%%", "%q", "%", "%E", "%O", "%0", "-",
+                            "/", ".jpg", "x", "abc", " ", "%%Y", "%%%Y", "day%", "E", "O", "_", "0"};
+    const size_t count = sizeof pieces / sizeof pieces[0];
+    const time_t times[] = {a_time, 1, 951782400, 253402300799, 253402300800, 32503680000};
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 4000; ++round) {
+        std::string tmpl;
+        const unsigned n = next() % 7;
+        for (unsigned i = 0; i < n; ++i) tmpl += pieces[next() % count];
+        const size_t size = 1 + next() % 48;
+        struct timeval when = {times[next() % 6], 0};
+        SCOPED_TRACE(tmpl + " size " + std::to_string(size) + " time " + std::to_string(when.tv_sec));
+
+        std::string raw(size + 1, '\0');
+        int raw_n = formatstring(raw.data(), size, tmpl.c_str(), c.ctx, nullptr);
+        raw.resize(std::strlen(raw.c_str()));
+
+        std::string want(size + 1, '\x7f');
+        int want_n;
+        struct tm local;
+        if (localtime_r(&when.tv_sec, &local) == nullptr) continue;
+        if (raw_n == 0 && !raw.empty()) {
+            // The raw text itself did not fit: no time formatting at all.
+            want_n = 0;
+            want = raw;
+        } else {
+            want_n = static_cast<int>(std::strftime(want.data(), size, raw.c_str(), &local));
+            want = want_n == 0 ? raw : std::string(want.c_str());
+        }
+        result got = expand(tmpl.c_str(), size, &when);
+        EXPECT_EQ(got.n, want_n);
+        EXPECT_EQ(got.text, want);
+    }
+}
+
+// The time in a file name is read as sscanf's "%ld:%ld" reads it.
+TEST_F(Engine, FileNameTimeReadsAsScanfDoes) {
+    const char *names[] = {"1700000000:250000", " 1700000000:250000", "+1700000000:+250000",
+                           "1700000000: 250000", "1700000000 :250000", "1700000000:x", "1700000000",
+                           "-5:3", "+:5", "-", "", ":5", "0:250000", "00001700000000:0250000",
+                           "1700000000:-250000", "1700000000:250000:7", "\t1700000000:250000"};
+    for (const char *name : names) {
+        long seconds = 0, micros = 0;
+        ignored = std::sscanf(name, "%ld:%ld", &seconds, &micros);
+        struct timeval when = {seconds, static_cast<suseconds_t>(micros)};
+        char want[64], got[64];
+        int want_n = formatstring(want, sizeof want, "%Y-%m-%d %H:%M:%S.%v|%f", c.ctx, &when);
+        int got_n = formatname(got, sizeof got, "%Y-%m-%d %H:%M:%S.%v|%f", c.ctx, name);
+        EXPECT_EQ(got_n, want_n) << name;
+        EXPECT_STREQ(got, want) << name;
+    }
+}
+
+}  // namespace

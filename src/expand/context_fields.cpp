@@ -36,29 +36,29 @@ step u(expansion &x, const char *) noexcept { return text(x, x.ctx()->user_strin
 step w(expansion &x, const char *) noexcept { return text(x, x.ctx()->motion_window); }
 
 step s(expansion &x, const char *) noexcept {
-    return {2, x.append_fixed(5, "%05d", static_cast<int>(x.ctx()->sequence_number % 100000u))};
+    return {2, x.append_decimal(5, x.ctx()->sequence_number % 100000u, '0')};
 }
 
 step S(expansion &x, const char *) noexcept {
-    return {2, x.append_fixed(10, "%010u", x.ctx()->sequence_number)};
+    return {2, x.append_decimal(10, x.ctx()->sequence_number, '0')};
 }
 
 step v(expansion &x, const char *) noexcept {
     uint32_t source = x.ctx()->video_source;
     if (source == 0) return {2, true};
     if (source > 9) return {2, x.append("?", 1)};
-    return {2, x.append_fixed(1, "%u", source)};
+    return {2, x.append_decimal(1, source, ' ')};
 }
 
 step V(expansion &x, const char *) noexcept {
     uint32_t source = x.ctx()->video_source;
     if (source == 0) return {2, true};
     if (source > 99) return {2, x.append("??", 2)};
-    return {2, x.append_fixed(2, "%02u", source)};
+    return {2, x.append_decimal(2, source, '0')};
 }
 
 step c(expansion &x, const char *) noexcept {
-    return {2, x.append_fixed(3, "%3u", x.ctx()->c_value)};
+    return {2, x.append_decimal(3, x.ctx()->c_value, ' ')};
 }
 
 step r(expansion &x, const char *) noexcept {
@@ -67,12 +67,12 @@ step r(expansion &x, const char *) noexcept {
 
 step R(expansion &x, const char *) noexcept {
     int32_t k = rounded(x.ctx()->r_value);
-    if (k > 99) return {2, x.append_fixed(3, "%3d", k)};
-    return {2, x.append_fixed(2, "%2d", k)};
+    if (k > 99) return {2, x.append_decimal(3, k, ' ')};
+    return {2, x.append_decimal(2, k, ' ')};
 }
 
 step b(expansion &x, const char *) noexcept {
-    return {2, x.append_fixed(6, "%6lu", static_cast<unsigned long>(x.ctx()->b_value >> 10))};
+    return {2, x.append_decimal(6, static_cast<int64_t>(x.ctx()->b_value >> 10), ' ')};
 }
 
 step B(expansion &x, const char *) noexcept {

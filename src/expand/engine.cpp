@@ -4,7 +4,9 @@
 #include "expand/engine.h"
 
 #include <algorithm>
+#include <climits>
 #include <array>
+#include <bit>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +77,33 @@ constexpr std::array<entry, 256> make_dispatch() {
 
 constexpr std::array<entry, 256> dispatch = make_dispatch();
 
+// The template bytes that end a run of plain text, and the characters after
+// '%' whose piece the engine makes itself instead of copying the code.
+constexpr std::array<bool, 256> byte_set(const char *members, size_t count) {
+    std::array<bool, 256> t{};
+    for (size_t i = 0; i < count; ++i) t[static_cast<unsigned char>(members[i])] = true;
+    return t;
+}
+constexpr std::array<bool, 256> stops = byte_set("\0#%", 3);
+
+// The high bit of each byte of word that equals b. Bits above the lowest
+// mark may be false (a borrow runs on), the lowest one never is.
+constexpr uint64_t byte_marks(uint64_t word, char b) noexcept {
+    constexpr uint64_t ones = 0x0101010101010101ULL;
+    const uint64_t x = word ^ (ones * static_cast<unsigned char>(b));
+    return (x - ones) & ~x & (ones << 7);
+}
+constexpr std::array<bool, 256> own_time_codes = byte_set("\0tvf", 4);
+constexpr std::array<bool, 256> quick_time_codes = byte_set("YmdHMSy", 7);
+// Where quick_format finds each quick code's value: "%Y" first, the only
+// one four digits wide.
+constexpr std::array<uint8_t, 256> quick_code_index = [] {
+    std::array<uint8_t, 256> t{};
+    const char order[] = "YymdHMS";
+    for (uint8_t i = 0; i < 7; ++i) t[static_cast<unsigned char>(order[i])] = i;
+    return t;
+}();
+
 // The microseconds of the event time, or 0 without one.
 long microseconds(const struct timeval *when) noexcept {
     return when ? static_cast<long>(when->tv_usec) : 0;
@@ -95,6 +124,62 @@ bool expansion::append_fixed(size_t n, const char *fmt, ...) noexcept {
     int k = std::vsnprintf(raw_ + pos_, n + 1, fmt, ap);
     va_end(ap);
     if (k > 0) pos_ += std::min(static_cast<size_t>(k), n);
+    return true;
+}
+
+bool expansion::append_decimal(size_t n, int64_t value, char pad) noexcept {
+    if (!fits(n)) return false;
+    // With a width of n, printf prints at least n characters and the cut
+    // keeps the first n: the piece is always exactly n long.
+    char *out = raw_ + pos_;
+    pos_ += n;
+    // The usual case: a value that has room, written from the right.
+    static constexpr uint64_t limit[] = {1,
+                                         10,
+                                         100,
+                                         1000,
+                                         10000,
+                                         100000,
+                                         1000000,
+                                         10000000,
+                                         100000000,
+                                         1000000000,
+                                         10000000000ULL,
+                                         100000000000ULL};
+    if (value >= 0 && n < std::size(limit) && static_cast<uint64_t>(value) < limit[n]) {
+        uint64_t v = static_cast<uint64_t>(value);
+        size_t i = n;
+        do {
+            out[--i] = static_cast<char>('0' + v % 10);
+            v /= 10;
+        } while (v != 0);
+        while (i > 0) out[--i] = pad;
+        return true;
+    }
+    // A negative value, or one wider than the piece. The digits of |value|,
+    // backwards; 20 hold any 64-bit magnitude.
+    char digits[20];
+    size_t count = 0;
+    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    // As printf lays out a width of n: blanks before the sign, zeros after
+    // it; then the text is cut to its first n characters.
+    const size_t printed = count + (value < 0 ? 1 : 0);
+    const size_t filler = printed < n ? n - printed : 0;
+    size_t k = 0;
+    auto put_char = [&](char c) {
+        if (k < n) out[k] = c;
+        ++k;
+    };
+    if (pad == ' ')
+        for (size_t i = 0; i < filler; ++i) put_char(' ');
+    if (value < 0) put_char('-');
+    if (pad != ' ')
+        for (size_t i = 0; i < filler; ++i) put_char('0');
+    while (count > 0) put_char(digits[--count]);
     return true;
 }
 
@@ -136,33 +221,196 @@ void copy_raw(char *dst, const char *raw, size_t n) noexcept {
 
 }  // namespace
 
+namespace {
+
+size_t strftime_raw(char *dst, size_t size, const char *format, const struct tm &local) noexcept {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    return std::strftime(dst, size, format, &local);
+#pragma GCC diagnostic pop
+}
+
+bool is_ascii_letter(char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Formats the raw text (n characters in a buffer with room for its NUL) into
+// dst as strftime does, and returns what strftime returns: the length, or 0
+// when the text does not fit into size bytes or comes out empty.
+//
+// strftime copies plain text one byte at a time at a cost far above a
+// memcpy, and file names are mostly plain text around a few codes, so the
+// text before the first '%' and after the last code is copied here and only
+// the part between goes through strftime. The last code ends right after
+// its '%' when the next character is a conversion letter (not a flag, a
+// width or the E and O modifiers); otherwise the whole rest goes through
+// strftime. The result is the same byte for byte.
+size_t format_time(char *dst, size_t size, char *raw, size_t n, const struct tm &local) noexcept {
+    const char *first = static_cast<const char *>(std::memchr(raw, '%', n));
+    if (first == nullptr) {
+        // Plain text only: strftime would copy it, or report an empty one.
+        copy_raw(dst, raw, n);
+        return n;
+    }
+    const char *last = static_cast<const char *>(memrchr(raw, '%', n));
+    const size_t prefix = static_cast<size_t>(first - raw);
+    const size_t last_at = static_cast<size_t>(last - raw);
+    size_t middle_end = n;
+    if (last_at + 1 < n && is_ascii_letter(raw[last_at + 1]) && raw[last_at + 1] != 'E' &&
+        raw[last_at + 1] != 'O')
+        middle_end = last_at + 2;
+    const size_t suffix = n - middle_end;
+
+    std::memcpy(dst, raw, prefix);
+    const char kept = raw[middle_end];
+    raw[middle_end] = '\0';
+    size_t middle = strftime_raw(dst + prefix, size - prefix, raw + prefix, local);
+    raw[middle_end] = kept;
+    if (middle == 0) {
+        // Too long, or the codes came out empty: strftime over the whole
+        // text tells which.
+        raw[n] = '\0';
+        return strftime_raw(dst, size, raw, local);
+    }
+    if (prefix + middle + suffix >= size) return 0;
+    std::memcpy(dst + prefix + middle, raw + middle_end, suffix);
+    dst[prefix + middle + suffix] = '\0';
+    return prefix + middle + suffix;
+}
+
+// Writes v as exactly `width` decimal digits, zero-padded.
+void put_digits(char *out, unsigned v, size_t width) noexcept {
+    for (size_t i = width; i > 0; --i) {
+        out[i - 1] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    }
+}
+
+// Formats the raw text as strftime would when its only '%' are the quick
+// codes recorded during the walk, which print fixed-width digits in every
+// locale. Returns false when the text needs strftime after all: the year
+// has other than four digits. Otherwise *result is strftime's result: the length, or 0 when
+// the text does not fit into size bytes.
+bool quick_format(char *dst, size_t size, const char *raw, size_t n, const size_t *at, const char *code,
+                  size_t codes, const struct tm &local, size_t *result) noexcept {
+    const int year = local.tm_year + 1900;
+    if (year < 1000 || year > 9999) return false;
+    const size_t length = n + (codes ? std::count(code, code + codes, 'Y') * 2 : 0);
+    if (length >= size) {
+        *result = 0;
+        return true;
+    }
+    // The value of each code by a table, not a switch: an indirect jump
+    // per code costs more than the digits.
+    const unsigned values[] = {static_cast<unsigned>(year),           static_cast<unsigned>(year % 100),
+                               static_cast<unsigned>(local.tm_mon + 1), static_cast<unsigned>(local.tm_mday),
+                               static_cast<unsigned>(local.tm_hour),    static_cast<unsigned>(local.tm_min),
+                               static_cast<unsigned>(local.tm_sec)};
+    char *out = dst;
+    size_t from = 0;
+    for (size_t i = 0; i < codes; ++i) {
+        std::memcpy(out, raw + from, at[i] - from);
+        out += at[i] - from;
+        const unsigned k = quick_code_index[static_cast<unsigned char>(code[i])];
+        const size_t width = k == 0 ? 4 : 2;
+        put_digits(out, values[k], width);
+        out += width;
+        from = at[i] + 2;
+    }
+    std::memcpy(out, raw + from, n - from);
+    out += n - from;
+    *out = '\0';
+    *result = length;
+    return true;
+}
+
+}  // namespace
+
 // Walks the template into the raw text and formats the time. Returns the
 // call's result and leaves dst written as the result table says.
 int run(expansion &x, const char *tmpl, const char *keep) noexcept {
     const char *at = tmpl;
+    // Knowing where the template ends lets plain text go eight bytes at a
+    // time without ever reading past the terminating NUL.
+    const char *const tmpl_end = tmpl + std::strlen(tmpl);
     bool stopped = false;
     for (;;) {
+        // The common case in one tight loop: plain characters, a piece each,
+        // and time codes copied for strftime, two characters that fit
+        // together or not at all. The raw text ends at `end` at the latest.
+        char *out = x.raw_ + x.pos_;
+        char *const end = x.raw_ + x.size_ - 2;
+        for (;;) {
+            unsigned char c;
+            if (std::endian::native == std::endian::little && tmpl_end - at >= 8 && end - out >= 8) {
+                uint64_t word;
+                std::memcpy(&word, at, 8);
+                // Eight bytes of room: copying all eight is safe, and only
+                // those before the first '#' or '%' are taken.
+                std::memcpy(out, &word, 8);
+                const uint64_t marks = byte_marks(word, '#') | byte_marks(word, '%');
+                if (marks == 0) {
+                    out += 8;
+                    at += 8;
+                    continue;
+                }
+                const unsigned bit = static_cast<unsigned>(std::countr_zero(marks)) & ~7u;
+                out += bit / 8;
+                at += bit / 8;
+                c = static_cast<unsigned char>(word >> bit);
+            } else {
+                c = static_cast<unsigned char>(*at);
+                if (!stops[c]) {
+                    if (out == end) {
+                        stopped = true;
+                        break;
+                    }
+                    *out++ = static_cast<char>(c);
+                    ++at;
+                    continue;
+                }
+            }
+            if (c == '%' && !own_time_codes[static_cast<unsigned char>(at[1])]) {
+                if (end - out < 2) {
+                    stopped = true;
+                    break;
+                }
+                if (quick_time_codes[static_cast<unsigned char>(at[1])] &&
+                    x.quick_codes_ < expansion::max_quick_codes) {
+                    x.quick_at_[x.quick_codes_] = static_cast<size_t>(out - x.raw_);
+                    x.quick_code_[x.quick_codes_++] = at[1];
+                } else {
+                    x.quick_ = false;
+                }
+                out[0] = '%';
+                out[1] = at[1];
+                out += 2;
+                at += 2;
+            } else {
+                break;
+            }
+        }
+        x.pos_ = static_cast<size_t>(out - x.raw_);
+        if (stopped) break;
+
         const char c = *at;
         if (c == '\0') break;
         if (c == '%') {
+            // The codes the engine makes itself; the others went by above.
             const char c2 = at[1];
             if (c2 == '\0') break;  // a lone '%' at the end is dropped
             bool ok;
             if (c2 == 't') {
                 ok = x.append("%%t", 3);
             } else if (c2 == 'v') {
-                ok = x.append_fixed(3, "%03ld", microseconds(x.when_) / 1000);
-            } else if (c2 == 'f') {
-                ok = x.append_fixed(2, "%02ld", microseconds(x.when_) / 10000);
+                ok = x.append_decimal(3, microseconds(x.when_) / 1000, '0');
             } else {
-                ok = x.append(at, 2);
+                ok = x.append_decimal(2, microseconds(x.when_) / 10000, '0');
             }
             if (!ok) {
                 stopped = true;
                 break;
             }
             at += 2;
-        } else if (c == '#') {
+        } else {
             const char c1 = at[1];
             if (c1 == '\0') break;  // a lone '#' at the end is dropped
             if (is_kept(keep, c1)) {
@@ -200,19 +448,6 @@ int run(expansion &x, const char *tmpl, const char *keep) noexcept {
                 break;
             }
             at += s.consumed;
-        } else {
-            // A run of ordinary characters, each its own piece: as many as
-            // fit are appended, and the first that does not fit stops.
-            size_t run_length = std::strcspn(at, "#%");
-            size_t room = x.size_ - 2 - x.pos_;
-            size_t n = std::min(run_length, room);
-            std::memcpy(x.raw_ + x.pos_, at, n);
-            x.pos_ += n;
-            if (n < run_length) {
-                stopped = true;
-                break;
-            }
-            at += n;
         }
     }
 
@@ -233,17 +468,51 @@ int run(expansion &x, const char *tmpl, const char *keep) noexcept {
     struct tm local;
     time_t seconds = x.when_->tv_sec;
     if (localtime_r(&seconds, &local) == nullptr) return 0;
-    x.raw_[x.pos_] = '\0';
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    size_t n = std::strftime(x.dst_, x.size_, x.raw_, &local);
-#pragma GCC diagnostic pop
+    size_t n;
+    if (!x.quick_ || !quick_format(x.dst_, x.size_, x.raw_, x.pos_, x.quick_at_, x.quick_code_,
+                                   x.quick_codes_, local, &n))
+        n = format_time(x.dst_, x.size_, x.raw_, x.pos_, local);
     if (n == 0) {
         copy_raw(x.dst_, x.raw_, x.pos_);
         return 0;
     }
     return static_cast<int>(n);
 }
+
+namespace {
+
+// Reads a decimal number as strtol with base 10 does in the C locale:
+// blanks, a sign, digits, saturated at the limits of long. Returns the
+// character after it, or `text` itself when no digit was read.
+const char *scan_long(const char *text, long &value) noexcept {
+    const char *p = text;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    if (*p < '0' || *p > '9') return text;
+    const unsigned long limit = negative ? 0UL - static_cast<unsigned long>(LONG_MIN) : LONG_MAX;
+    unsigned long v = 0;
+    bool saturated = false;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        const unsigned digit = static_cast<unsigned>(*p - '0');
+        if (v > (limit - digit) / 10) saturated = true;
+        if (!saturated) v = v * 10 + digit;
+    }
+    if (saturated) v = limit;
+    value = negative ? static_cast<long>(0UL - v) : static_cast<long>(v);
+    return p;
+}
+
+// Reads "SECONDS:MICROSECONDS" as sscanf's "%ld:%ld" does: blanks and a
+// sign before each number, what is not converted stays 0, saturated where
+// scanf's behaviour is undefined. On the path of every file name.
+void scan_file_time(const char *text, long &seconds, long &micros) noexcept {
+    const char *end = scan_long(text, seconds);
+    if (end == text || *end != ':') return;
+    scan_long(end + 1, micros);
+}
+
+}  // namespace
 
 }  // namespace fn
 
@@ -282,7 +551,7 @@ int formatname(char *dst, size_t size, const char *tmpl, formatname_context *ctx
     if (file_name[0] != '\0') {
         const char *slash = std::strrchr(file_name, '/');
         const char *last = slash ? slash + 1 : file_name;
-        ignored = std::sscanf(last, "%ld:%ld", &seconds, &micros);
+        fn::scan_file_time(last, seconds, micros);
     }
     struct timeval when;
     when.tv_sec = seconds;

@@ -63,6 +63,8 @@ public:
     bool append(const char *s, size_t n) noexcept {
         if (n == 0) return true;
         if (!fits(n)) return false;
+        // A '%' in a piece is a time code for strftime too.
+        if (quick_ && std::memchr(s, '%', n) != nullptr) quick_ = false;
         std::memcpy(raw_ + pos_, s, n);
         pos_ += n;
         return true;
@@ -73,6 +75,11 @@ public:
     // fills a shorter text, a longer one is cut to its first n characters.
     // The fits test comes first; false means nothing was printed.
     bool append_fixed(size_t n, const char *fmt, ...) noexcept __attribute__((format(printf, 3, 4)));
+
+    // The same for a decimal number printed as "%0<n>d" (pad '0') or
+    // "%<n>d" (pad ' ') would print it, without going through printf: the
+    // fixed-width numbers of file names are on every expansion's path.
+    bool append_decimal(size_t n, int64_t value, char pad) noexcept;
 
     // Prints fmt into a temporary of cap bytes (so at most cap - 1
     // characters) and appends the text when it fits.
@@ -87,6 +94,7 @@ public:
     bool take(size_t n) noexcept {
         if (n == 0) return true;
         if (!fits(n)) return false;
+        quick_ = false;
         pos_ += n;
         return true;
     }
@@ -108,6 +116,17 @@ private:
     formatname_context *ctx_;
     const struct timeval *when_;
     expansion_state state_;
+
+    // The plain numeric time codes ("%Y", "%m", "%d", "%H", "%M", "%S",
+    // "%y") that the template put into the raw text, by position, so the
+    // final stage can print them without strftime. Any other '%' in the raw
+    // text (another code, or one that came with a piece) clears quick_ and
+    // sends the whole text through strftime. Number pieces never hold one.
+    static constexpr size_t max_quick_codes = 16;
+    size_t quick_at_[max_quick_codes];
+    char quick_code_[max_quick_codes];
+    size_t quick_codes_ = 0;
+    bool quick_ = true;
 };
 
 // What a handler did: how many template characters it consumed (the '#'
