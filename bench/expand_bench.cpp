@@ -5,14 +5,26 @@
 //                template becomes for event "motion", file 1, 250 ms
 //   formatstring the template with an explicit time
 //   formatname   the template with the time taken from a file name
+//   devices      a template of PTZ, temperature, fan, day/night, dynamic
+//                text and MQTT modifiers against the status cache stand-in
 //
 // The library is linked as a camera program links it: libformatname.so.1.
+// Each benchmark also reports "allocs": the heap allocations of one call,
+// counted outside the timed loop.
 #include <benchmark/benchmark.h>
+#include <statuscache_control.h>
 
 #include <cstdlib>
 #include <ctime>
 
+#include "counting_malloc.h"
 #include "formatname.h"
+
+// The allocation counter leaves out what test fakes allocate; there are
+// none here.
+namespace fnt {
+thread_local int fake_depth = 0;
+}
 
 namespace {
 
@@ -40,6 +52,17 @@ void floor_strftime(benchmark::State &state) {
 }
 BENCHMARK(floor_strftime);
 
+// The heap allocations of one call of f, after a first call that fills
+// whatever the process keeps (the time zone, the context's caches).
+template <typename F>
+void count_allocations(benchmark::State &state, F f) {
+    f();
+    constexpr int calls = 64;
+    fnt::heap::start();
+    for (int i = 0; i < calls; ++i) f();
+    state.counters["allocs"] = static_cast<double>(fnt::heap::stop()) / calls;
+}
+
 formatname_context *motion_context(benchmark::State &state) {
     formatname_context *ctx = formatname_new("motion", nullptr, nullptr, nullptr);
     if (ctx == nullptr) state.SkipWithError("formatname_new returned null");
@@ -50,6 +73,7 @@ void expand_formatstring(benchmark::State &state) {
     formatname_context *ctx = motion_context(state);
     if (ctx == nullptr) return;
     char out[256];
+    count_allocations(state, [&] { formatstring(out, sizeof out, recorder_template, ctx, &event_time); });
     for (auto _ : state) {
         int n = formatstring(out, sizeof out, recorder_template, ctx, &event_time);
         benchmark::DoNotOptimize(n);
@@ -63,6 +87,7 @@ void expand_formatname(benchmark::State &state) {
     formatname_context *ctx = motion_context(state);
     if (ctx == nullptr) return;
     char out[256];
+    count_allocations(state, [&] { formatname(out, sizeof out, recorder_template, ctx, recorder_file); });
     for (auto _ : state) {
         int n = formatname(out, sizeof out, recorder_template, ctx, recorder_file);
         benchmark::DoNotOptimize(n);
@@ -71,6 +96,48 @@ void expand_formatname(benchmark::State &state) {
     formatname_free(ctx);
 }
 BENCHMARK(expand_formatname);
+
+// What an overlay or an uploader names with device data: every value comes
+// from the status cache stand-in, as it would from the camera's service.
+void load_device_values() {
+    sc_stub_clear();
+    sc_stub_set_float("PTZ_POSITION_IS1", "PAN_DEG", 12.5f);
+    sc_stub_set_float("PTZ_POSITION_IS1", "TILT_DEG", -4.25f);
+    sc_stub_set_float("PTZ_POSITION_IS1", "ZOOM_MAG", 2.0f);
+    sc_stub_set_uint("PTZ_POSITION_IS1", "ZOOM_TERNO", 4200);
+    sc_stub_set_text("PTZ_PRESET_IS1", "PRESET_NAME", "Entrance");
+    sc_stub_set_int("PTZ_PRESET_IS1", "PRESET_NBR", 3);
+    sc_stub_set_float("TEMPERATURE_0", "CELSIUS", 21.5f);
+    sc_stub_set_float("TEMPERATURE_0", "FAHRENHEIT", 70.7f);
+    sc_stub_set_int("IMAGE TEMPERATURE", "CELSIUS", 35);
+    sc_stub_set_int("IMAGE TEMPERATURE", "FAHRENHEIT", 95);
+    sc_stub_set_text("FAN_0", "FAN STATUS", "running");
+    sc_stub_set_text("DN_IS1", "DAYNIGHT", "day");
+    sc_stub_set_text("DYNAMIC_TEXT_IS_IND1", "DYNAMIC_TEXT", "Gate #v");
+    sc_stub_set_text("MQTT_TOPIC_1", "PAYLOAD", "{\"door\":\"open\"}");
+    sc_stub_set_text("MQTT_TOPIC_1", "DATA", "open");
+}
+
+void expand_devices(benchmark::State &state) {
+    load_device_values();
+    formatname_context *ctx = formatname_new("motion", "1", nullptr, nullptr);
+    if (ctx == nullptr) {
+        state.SkipWithError("formatname_new returned null");
+        return;
+    }
+    const char *tmpl = "#x #y #Z #p #P #TC1 #JC #U1 #dn #D1 #XMP1";
+    char out[256];
+    // "#D1" expands its text in a nested call with a scratch buffer of its
+    // own: two allocations in all.
+    count_allocations(state, [&] { formatstring(out, sizeof out, tmpl, ctx, &event_time); });
+    for (auto _ : state) {
+        int n = formatstring(out, sizeof out, tmpl, ctx, &event_time);
+        benchmark::DoNotOptimize(n);
+        benchmark::DoNotOptimize(out);
+    }
+    formatname_free(ctx);
+}
+BENCHMARK(expand_devices);
 
 }  // namespace
 

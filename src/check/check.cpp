@@ -244,7 +244,7 @@ size_t formatname_check(const char *tmpl, const char *keep, formatname_finding *
 const char *formatname_finding_text(int kind) noexcept {
     switch (kind) {
     case FORMATNAME_FINDING_UNEXPANDED:
-        return "no modifier expands this: it stays as written";
+        return "no modifier expands this as written";
     case FORMATNAME_FINDING_MALFORMED:
         return "this modifier gives nothing as written";
     case FORMATNAME_FINDING_UNKNOWN_TIME_CODE:

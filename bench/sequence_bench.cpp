@@ -1,0 +1,77 @@
+// The sequence cycle of one event, as a handler program runs it for each
+// file: create the context (read the number under the lock), advance it,
+// and end the context (write it back under the lock, durably), against the
+// bare C library calls that any durable locked write of the number costs.
+//
+// The files lie below a scratch directory on the file system of the build
+// tree, not in the camera's own "/var/run/event/".
+#include <benchmark/benchmark.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "formatname.h"
+#include "sources/paths.h"
+
+namespace {
+
+struct scratch_root {
+    std::string path;
+    scratch_root() {
+        std::string tmpl = (std::filesystem::current_path() / "sequence-bench-XXXXXX").string();
+        path = mkdtemp(tmpl.data()) ? tmpl : ".";
+        std::filesystem::create_directories(path + "/var/run/event");
+        std::filesystem::create_directories(path + "/etc/event");
+        fn::paths::set_root(path.c_str());
+    }
+    ~scratch_root() {
+        fn::paths::set_root("");
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+void sequence_cycle(benchmark::State &state) {
+    scratch_root root;
+    unsetenv("FORMATNAME_MAXSEQ");
+    for (auto _ : state) {
+        formatname_context *ctx =
+            formatname_init_event_name("motion", "motion1", "1", nullptr, nullptr, nullptr, nullptr);
+        if (ctx == nullptr) {
+            state.SkipWithError("creation failed");
+            return;
+        }
+        formatname_nextstring(ctx);
+        formatname_exit(ctx);
+    }
+}
+BENCHMARK(sequence_cycle)->UseRealTime();
+
+// fopen, lockf, fprintf, fsync, fclose of the same number in a file of the
+// same directory.
+void sequence_baseline(benchmark::State &state) {
+    scratch_root root;
+    const std::string path = root.path + "/var/run/event/baseline.seq";
+    unsigned number = 1;
+    for (auto _ : state) {
+        FILE *f = std::fopen(path.c_str(), "w");
+        if (f == nullptr) {
+            state.SkipWithError("fopen failed");
+            return;
+        }
+        if (lockf(fileno(f), F_LOCK, 0) != 0) state.SkipWithError("lockf failed");
+        std::fprintf(f, "NUMBER=%u", ++number);
+        std::fflush(f);
+        fsync(fileno(f));
+        std::fclose(f);
+    }
+}
+BENCHMARK(sequence_baseline)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
