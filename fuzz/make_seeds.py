@@ -142,8 +142,17 @@ DESCRIPTION = {
 }
 
 
-def write(corpus, seeds):
-    folder = os.path.join(HERE, 'corpus', corpus)
+# Inputs that once broke a build, kept as named reproducers.
+REPRODUCERS = {
+    # Many I/O tokens with a long state word: under clang the port list was
+    # started with the state list's size and written past its 128 bytes.
+    'io_lists_past_capacity': description_seed(
+        ';'.join(['I0:1/'] * 40), CONF.replace('active=active', 'active=' + 'a' * 40)),
+}
+
+
+def write(corpus, seeds, kind='corpus'):
+    folder = os.path.join(HERE, kind, corpus)
     os.makedirs(folder, exist_ok=True)
     for name, data in seeds.items():
         with open(os.path.join(folder, name), 'wb') as f:
@@ -153,3 +162,4 @@ def write(corpus, seeds):
 if __name__ == '__main__':
     write('engine', ENGINE)
     write('event_description', DESCRIPTION)
+    write('event_description', REPRODUCERS, 'reproducers')
