@@ -17,26 +17,8 @@ void topic(unsigned number, const char *payload, const char *data) {
     if (data) sc_stub_set_text(g.c_str(), "DATA", data);
 }
 
-struct row {
-    const char *tmpl;
-    std::function<void()> store;
-    const char *expected;
-};
-
-class dynamic : public fnt::status_cache_test {
-protected:
-    void check(const std::vector<row> &rows) {
-        for (const row &r : rows) {
-            SCOPED_TRACE(r.tmpl);
-            sc_stub_clear();
-            r.store();
-            event_context ctx;
-            auto e = expand(r.tmpl, ctx.get());
-            EXPECT_EQ(e.text, r.expected);
-            EXPECT_EQ(e.result, static_cast<int>(std::strlen(r.expected)));
-        }
-    }
-};
+using fnt::row;
+using dynamic = fnt::status_cache_test;
 
 auto none = [] {};
 

@@ -39,26 +39,8 @@ void fan(unsigned index, const char *status) {
     sc_stub_set_text(("FAN_" + std::to_string(index)).c_str(), "FAN STATUS", status);
 }
 
-struct row {
-    const char *tmpl;
-    std::function<void()> store;
-    const char *expected;
-};
-
-class environment : public fnt::status_cache_test {
-protected:
-    void check(const std::vector<row> &rows) {
-        for (const row &r : rows) {
-            SCOPED_TRACE(r.tmpl);
-            sc_stub_clear();
-            r.store();
-            event_context ctx;
-            auto e = expand(r.tmpl, ctx.get());
-            EXPECT_EQ(e.text, r.expected);
-            EXPECT_EQ(e.result, static_cast<int>(std::strlen(r.expected)));
-        }
-    }
-};
+using fnt::row;
+using environment = fnt::status_cache_test;
 
 auto none = [] {};
 

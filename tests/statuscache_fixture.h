@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,10 +60,31 @@ inline expanded expand(const std::string &tmpl, formatname_context *ctx, size_t 
     return {n, std::string(dst.data(), strnlen(dst.data(), size))};
 }
 
+// One case of a table: a template, what the status cache holds for it, and
+// what the expansion gives (its whole length as the result).
+struct row {
+    const char *tmpl;
+    std::function<void()> store;
+    const char *expected;
+};
+
 class status_cache_test : public ::testing::Test {
 protected:
     void SetUp() override { sc_stub_clear(); }
     void TearDown() override { sc_stub_clear(); }
+
+    // Expands each row against a cache that holds only what the row stores.
+    void check(const std::vector<row> &rows) {
+        for (const row &r : rows) {
+            SCOPED_TRACE(r.tmpl);
+            sc_stub_clear();
+            r.store();
+            event_context ctx;
+            auto e = expand(r.tmpl, ctx.get());
+            EXPECT_EQ(e.text, r.expected);
+            EXPECT_EQ(e.result, static_cast<int>(std::strlen(r.expected)));
+        }
+    }
 };
 
 }  // namespace fnt
