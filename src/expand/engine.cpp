@@ -491,14 +491,18 @@ const char *scan_long(const char *text, long &value) noexcept {
     if (*p == '-' || *p == '+') ++p;
     if (*p < '0' || *p > '9') return text;
     const unsigned long limit = negative ? 0UL - static_cast<unsigned long>(LONG_MIN) : LONG_MAX;
+    const unsigned long cutoff = limit / 10;
+    const unsigned cut_digit = static_cast<unsigned>(limit % 10);
     unsigned long v = 0;
-    bool saturated = false;
     for (; *p >= '0' && *p <= '9'; ++p) {
         const unsigned digit = static_cast<unsigned>(*p - '0');
-        if (v > (limit - digit) / 10) saturated = true;
-        if (!saturated) v = v * 10 + digit;
+        if (v > cutoff || (v == cutoff && digit > cut_digit)) {
+            v = limit;
+            while (*p >= '0' && *p <= '9') ++p;
+            break;
+        }
+        v = v * 10 + digit;
     }
-    if (saturated) v = limit;
     value = negative ? static_cast<long>(0UL - v) : static_cast<long>(v);
     return p;
 }
