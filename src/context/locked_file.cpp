@@ -116,8 +116,11 @@ filled_creation create_beside(const char *path, const char *text, size_t length)
 }  // namespace
 
 filled_creation create_filled(const char *path, const char *text, size_t length) noexcept {
+    // Only a file that is plainly absent is created here; anything else
+    // (an empty path, a path that cannot be looked at) is left to the
+    // locked open, which reports it.
     struct stat st;
-    if (stat(path, &st) == 0) return filled_creation::not_created;
+    if (path[0] == '\0' || stat(path, &st) == 0 || errno != ENOENT) return filled_creation::not_created;
     filled_creation result = create_unnamed(path, text, length);
     // EEXIST: another process has just created the file.
     if (result == filled_creation::not_created && errno != EEXIST) result = create_beside(path, text, length);
