@@ -259,7 +259,8 @@ TEST_F(Engine, TimeFormattingMatchesStrftimeOverTheRawText) {
                             "%-d", "%_H", "%Ey", "%Od", "%10Y", "%%", "%q", "%", "%E", "%O", "%0", "-",
                             "/", ".jpg", "x", "abc", " ", "%%Y", "%%%Y", "day%", "E", "O", "_", "0"};
     const size_t count = sizeof pieces / sizeof pieces[0];
-    const time_t times[] = {a_time, 1, 951782400, 253402300799, 253402300800, 32503680000};
+    // The last reaches a year beyond what an int holds once 1900 is added.
+    const time_t times[] = {a_time, 1, 951782400, 253402300799, 253402300800, 67767976233532800};
     uint32_t seed = 12345;
     auto next = [&seed] {
         seed = seed * 1103515245u + 12345u;

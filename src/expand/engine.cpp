@@ -291,8 +291,9 @@ void put_digits(char *out, unsigned v, size_t width) noexcept {
 // the text does not fit into size bytes.
 bool quick_format(char *dst, size_t size, const char *raw, size_t n, const size_t *at, const char *code,
                   size_t codes, const struct tm &local, size_t *result) noexcept {
+    // tm_year may be as large as INT_MAX: the test comes before the sum.
+    if (local.tm_year < 1000 - 1900 || local.tm_year > 9999 - 1900) return false;
     const int year = local.tm_year + 1900;
-    if (year < 1000 || year > 9999) return false;
     const size_t length = n + (codes ? std::count(code, code + codes, 'Y') * 2 : 0);
     if (length >= size) {
         *result = 0;
