@@ -178,6 +178,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     case 1: when = &when_value; break;
     case 2: when_value.tv_sec = -static_cast<time_t>(in.u32()); when = &when_value; break;
     case 3: when_value.tv_sec = static_cast<time_t>(in.u64()); when = &when_value; break;
+    case 5: {
+        // The edges of what local time can give: four-digit years, and the
+        // last years before tm_year runs out.
+        static const time_t edges[] = {253402300799, 253402300800, 67767976233532799, 67767976233532800,
+                                       67768036191676799, 67768036191676800};
+        when_value.tv_sec = edges[in.byte() % 6];
+        when = &when_value;
+        break;
+    }
     default: when_value.tv_sec = static_cast<time_t>(in.u32()); when = &when_value; break;
     }
     when_value.tv_usec = static_cast<suseconds_t>(static_cast<int32_t>(in.u32()) % 2000000);
