@@ -219,10 +219,6 @@ void copy_raw(char *dst, const char *raw, size_t n) noexcept {
     dst[n] = '\0';
 }
 
-}  // namespace
-
-namespace {
-
 size_t strftime_raw(char *dst, size_t size, const char *format, const struct tm &local) noexcept {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
