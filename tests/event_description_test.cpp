@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "expand.h"
 #include "formatname.h"
 #include "test_support.h"
 
@@ -94,16 +95,8 @@ context_ptr make_context(const char *trigger, const char *motion_window = nullpt
     return context_ptr(c);
 }
 
-struct expanded {
-    int result;
-    std::string text;
-};
-
-expanded expand(const char *tmpl, formatname_context *ctx, size_t size = 4096) {
-    std::vector<char> dst(size, '\x7f');
-    int result = formatstring(dst.data(), size, tmpl, ctx, nullptr);
-    return {result, std::string(dst.data())};
-}
+using fnt::expand;
+using fnt::expanded;
 
 std::string describe(const char *trigger, const char *motion_window = nullptr,
                      const char *ptz_preset = nullptr, uint32_t video_source = 0) {

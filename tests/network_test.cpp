@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fake_net.h"
+#include "expand.h"
 #include "formatname.h"
 #include "test_support.h"
 
@@ -40,16 +41,8 @@ context_ptr make_context() {
     return context_ptr(c);
 }
 
-struct expanded {
-    int result;
-    std::string text;
-};
-
-expanded expand(const char *tmpl, formatname_context *ctx, size_t size = 4096) {
-    std::vector<char> dst(size, '\x7f');
-    int result = formatstring(dst.data(), size, tmpl, ctx, nullptr);
-    return {result, std::string(dst.data())};
-}
+using fnt::expand;
+using fnt::expanded;
 
 log_line debug(const std::string &text) { return {LOG_DEBUG, text}; }
 log_line loopback(const std::string &name) { return debug("skipping, " + name + " is a loopback device"); }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "expand.h"
 #include "formatname.h"
 
 namespace fnt {
@@ -44,21 +45,6 @@ private:
     formatname_context *ctx_;
 };
 
-struct expanded {
-    int result;
-    std::string text;
-};
-
-// Expands a copy of tmpl that ends exactly at its NUL into a destination of
-// exactly size bytes.
-inline expanded expand(const std::string &tmpl, formatname_context *ctx, size_t size = 512,
-                       const struct timeval *when = nullptr, const char *keep = nullptr) {
-    std::unique_ptr<char[]> t(new char[tmpl.size() + 1]);
-    std::memcpy(t.get(), tmpl.c_str(), tmpl.size() + 1);
-    std::vector<char> dst(size, '\x7f');
-    int n = formatstring_full(dst.data(), size, t.get(), ctx, when, keep);
-    return {n, std::string(dst.data(), strnlen(dst.data(), size))};
-}
 
 // One case of a table: a template, what the status cache holds for it, and
 // what the expansion gives (its whole length as the result).
