@@ -25,7 +25,9 @@ ensure_packages() {
     [[ ${#missing[@]} == 0 ]] && return 0
     echo "== installing ${missing[*]}"
     # The package lists of a fresh machine are empty or stale: refresh them
-    # once, before the first install.
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+    # once, before the first install. Another install running at the same
+    # time holds dpkg's lock: wait for it rather than fail.
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 update -qq &&
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 \
+        install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 }
