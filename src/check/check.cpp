@@ -6,9 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "expand/numbers.h"
 #include "formatname.h"
 
 namespace {
+
+using fn::scan_unsigned;
 
 class checker {
 public:
@@ -158,9 +161,9 @@ private:
             report(FORMATNAME_FINDING_UNFINISHED, i, bounded(i, 4));
             return i + 2;
         }
-        char letter = '\0';
+        const char letter = t_[i + 2];
         unsigned n = 0;
-        if (std::sscanf(t_ + i + 1, "T%c%u", &letter, &n) < 2 || (letter != 'C' && letter != 'F') || n == 0) {
+        if ((letter != 'C' && letter != 'F') || !scan_unsigned(t_ + i + 3, n) || n == 0) {
             report(FORMATNAME_FINDING_MALFORMED, i, 4);
             return i + 4;
         }
@@ -193,7 +196,7 @@ private:
             return i + 2;
         }
         unsigned n = 0;
-        if (std::sscanf(t_ + i + 1, "U%u", &n) < 1 || n == 0) {
+        if (!scan_unsigned(t_ + i + 2, n) || n == 0) {
             report(FORMATNAME_FINDING_MALFORMED, i, 3);
             return i + 3;
         }
@@ -214,7 +217,8 @@ private:
         }
         const char *number = t_ + i + 4;
         char *end = nullptr;
-        long topic = std::strtol(number, &end, 10);
+        // In 64 bits on every camera, as the engine reads it.
+        int64_t topic = std::strtoll(number, &end, 10);
         if (end == number) {
             size_t n = bounded(i, 5);
             report(n < 5 ? FORMATNAME_FINDING_UNFINISHED : FORMATNAME_FINDING_MALFORMED, i, n);

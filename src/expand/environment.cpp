@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "expand/engine.h"
+#include "expand/numbers.h"
 #include "sources/statuscache_query.h"
 
 namespace fn::environment {
@@ -41,18 +42,6 @@ size_t digits(unsigned n) noexcept {
 
 // n characters from at, or fewer when the template ends first.
 size_t within(const char *at, size_t n) noexcept { return strnlen(at, n); }
-
-// Reads an unsigned number as scanf's "%u" does (leading blanks, a sign,
-// decimal digits, the value cut to 32 bits), but without the undefined
-// behaviour scanf has for a number too large for its type: strtoul
-// saturates instead. False when no digit is read.
-bool scan_unsigned(const char *s, unsigned &n) noexcept {
-    char *end = nullptr;
-    unsigned long v = std::strtoul(s, &end, 10);
-    if (end == s) return false;
-    n = static_cast<unsigned>(v);
-    return true;
-}
 
 // One area of "AREA TEMPERATURES", as the cache stores it.
 struct area_reading {
