@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "formatname.h"
@@ -192,19 +193,38 @@ bool parse_double(const char *text, double &out) {
     return true;
 }
 
+// A time in 64 bits, as the tool reads and passes it whatever width time_t
+// has in this build: a 32-bit camera with 64-bit times names files after
+// 2038 as a 64-bit one does.
+struct wide_time {
+    int64_t sec = 0;
+    int64_t usec = 0;
+};
+
+wide_time now() {
+    struct timeval tv;
+    gettimeofday(&tv, nullptr);
+    return {static_cast<int64_t>(tv.tv_sec), static_cast<int64_t>(tv.tv_usec)};
+}
+
 // SECONDS[.FRACTION] (up to six digits of fraction) or SECONDS:MICROSECONDS.
 // Seconds may be negative: the library writes " " for such a time.
-bool parse_time(const char *text, struct timeval &out) {
+bool parse_time(const char *text, wide_time &out) {
     if (std::strcmp(text, "now") == 0) {
-        gettimeofday(&out, nullptr);
+        out = now();
         return true;
     }
     if (*text != '-' && (*text < '0' || *text > '9')) return false;
     errno = 0;
     char *end = nullptr;
-    long sec = std::strtol(text, &end, 10);
+    long long sec = std::strtoll(text, &end, 10);
     if (errno != 0 || end == text) return false;
-    long usec = 0;
+#if !defined(FORMATNAME_TIME_FORMS)
+    // Without a 64-bit form of the calls, a time the C library's time_t
+    // cannot hold cannot be passed: refused rather than cut.
+    if (sec < std::numeric_limits<time_t>::min() || sec > std::numeric_limits<time_t>::max()) return false;
+#endif
+    int64_t usec = 0;
     if (*end == '.') {
         const char *p = end + 1;
         int digits = 0;
@@ -214,12 +234,12 @@ bool parse_time(const char *text, struct timeval &out) {
     } else if (*end == ':') {
         uint64_t u = 0;
         if (!parse_unsigned(end + 1, 999999, u)) return false;
-        usec = static_cast<long>(u);
+        usec = static_cast<int64_t>(u);
     } else if (*end != '\0') {
         return false;
     }
-    out.tv_sec = static_cast<time_t>(sec);
-    out.tv_usec = static_cast<suseconds_t>(usec);
+    out.sec = sec;
+    out.usec = usec;
     return true;
 }
 
@@ -242,7 +262,7 @@ struct settings {
     uint32_t sequence = 0, max_sequence = 0;
 
     enum { time_now, time_given, time_file, time_none } time_mode = time_now;
-    struct timeval when {};
+    wide_time when;
     const char *file = nullptr;
 
     const char *keep = nullptr;
@@ -377,6 +397,20 @@ formatname_context *create_context(const settings &s) {
                                       s.window, s.user_string, s.action_start);
 }
 
+// Expands tmpl at the time t: through the 64-bit form of the call where
+// the C library has both widths of struct timeval.
+int expand_at(const settings &s, const char *tmpl, formatname_context *ctx, char *out, const wide_time &t) {
+#if defined(FORMATNAME_TIME_FORMS)
+    const struct formatname_timeval64 when = {t.sec, t.usec};
+    return formatstring_full_time64(out, s.size, tmpl, ctx, &when, s.keep);
+#else
+    struct timeval when;
+    when.tv_sec = static_cast<time_t>(t.sec);
+    when.tv_usec = static_cast<suseconds_t>(t.usec);
+    return formatstring_full(out, s.size, tmpl, ctx, &when, s.keep);
+#endif
+}
+
 // Expands one template; prints it and returns true, or says on stderr why
 // it gave nothing.
 bool expand_one(const settings &s, const char *tmpl, formatname_context *ctx, char *out) {
@@ -389,14 +423,11 @@ bool expand_one(const settings &s, const char *tmpl, formatname_context *ctx, ch
     case settings::time_none:
         n = formatstring_full(out, s.size, tmpl, ctx, nullptr, s.keep);
         break;
-    case settings::time_now: {
-        struct timeval now;
-        gettimeofday(&now, nullptr);
-        n = formatstring_full(out, s.size, tmpl, ctx, &now, s.keep);
+    case settings::time_now:
+        n = expand_at(s, tmpl, ctx, out, now());
         break;
-    }
     default:
-        n = formatstring_full(out, s.size, tmpl, ctx, &s.when, s.keep);
+        n = expand_at(s, tmpl, ctx, out, s.when);
         break;
     }
     if (n > 0) {

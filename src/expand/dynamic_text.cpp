@@ -45,7 +45,7 @@ step D(expansion &x, const char *at) noexcept {
     // "D" leaves any "#D" in the text as it is, so the nesting stops here;
     // the nested call has its own expansion_state. It returns 0 when its
     // own text did not fit, and then nothing of it is taken.
-    int n = formatstring_full(x.tail(), x.tail_size(), text, x.ctx(), x.when(), "D");
+    int n = expand_timeval(x.tail(), x.tail_size(), text, x.ctx(), x.when(), "D", x.time_out_of_range());
     return {consumed, x.take(static_cast<size_t>(n))};
 }
 
@@ -54,16 +54,18 @@ step X(expansion &x, const char *at) noexcept {
     const char which = at[3];
     if (which != 'P' && which != 'D') return {which == '\0' ? 3u : 4u, true};
 
-    // strtol's rules, base 10: leading blanks and a sign are allowed.
+    // strtol's rules, base 10: leading blanks and a sign are allowed. The
+    // number is read in 64 bits, saturating there, on every camera: a
+    // 32-bit long would saturate at 2^31 - 1 and name another topic.
     const char *number = at + 4;
     char *end = nullptr;
-    long value = std::strtol(number, &end, 10);
+    int64_t value = std::strtoll(number, &end, 10);
     if (end == number) return {*number == '\0' ? 4u : 5u, true};
 
     // The count follows the topic number, not the characters it took: a
     // topic above 9 takes two characters at least ("12", "-1"), so the
     // count stays inside the template.
-    unsigned topic = static_cast<unsigned>(static_cast<unsigned long>(value) & 0xffffffffUL);
+    unsigned topic = static_cast<unsigned>(static_cast<uint64_t>(value) & 0xffffffffU);
     size_t consumed = strnlen(at, topic <= 9 ? 5 : 6);
 
     char payload[payload_size];

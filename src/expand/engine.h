@@ -101,6 +101,11 @@ public:
 
     formatname_context *ctx() const noexcept { return ctx_; }
     const struct timeval *when() const noexcept { return when_; }
+    // The event time lies beyond what this build's time_t holds (a 32-bit
+    // time_t and a time after 2038): when() holds the nearest time in its
+    // place, and the final stage fails as a failed local time conversion.
+    bool time_out_of_range() const noexcept { return time_out_of_range_; }
+    void set_time_out_of_range() noexcept { time_out_of_range_ = true; }
     expansion_state &state() noexcept { return state_; }
     size_t size() const noexcept { return size_; }
     size_t length() const noexcept { return pos_; }
@@ -115,6 +120,7 @@ private:
     size_t pos_ = 0;
     formatname_context *ctx_;
     const struct timeval *when_;
+    bool time_out_of_range_ = false;
     expansion_state state_;
 
     // The plain numeric time codes ("%Y", "%m", "%d", "%H", "%M", "%S",
@@ -214,5 +220,23 @@ step l(expansion &, const char *) noexcept;
 // characters stored: the printed length when it is below cap, else cap - 1;
 // 0 when cap is 0. A failing print also gives cap - 1.
 int bounded_print(char *buf, size_t cap, const char *fmt, ...) noexcept __attribute__((format(printf, 3, 4)));
+
+// The event time in 64 bits, whatever width time_t has in this build: the
+// time of a file name, or of a caller's struct timeval of either width.
+struct event_time {
+    int64_t seconds;
+    int64_t microseconds;
+};
+
+// formatstring_full() with the time as this build's struct timeval (null
+// for none), for nested expansions; time_out_of_range as in expansion.
+int expand_timeval(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
+                   const struct timeval *when, const char *keep, bool time_out_of_range) noexcept;
+
+// formatstring_full() with a 64-bit time (null for none). A time that this
+// build's time_t cannot hold is never cut: a negative one counts as
+// negative, a later one as a failed local time conversion.
+int expand_at(char *dst, size_t size, const char *tmpl, formatname_context *ctx, const event_time *when,
+              const char *keep) noexcept;
 
 }  // namespace fn
