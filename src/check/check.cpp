@@ -4,6 +4,7 @@
 // writer meant. It queries no device and reads no file.
 #include <cstring>
 
+#include "check/check.h"
 #include "expand/engine.h"
 #include "formatname.h"
 
@@ -11,8 +12,9 @@ namespace {
 
 class checker {
 public:
-    checker(const char *tmpl, const char *keep, formatname_finding *out, size_t capacity) noexcept
-        : t_(tmpl), keep_(keep), out_(out), capacity_(capacity) {}
+    checker(const char *tmpl, const char *keep, formatname_finding *out, size_t capacity,
+            fn::element_callback each = nullptr, void *arg = nullptr) noexcept
+        : t_(tmpl), keep_(keep), out_(out), capacity_(capacity), each_(each), arg_(arg) {}
 
     size_t run() noexcept {
         size_t i = 0;
@@ -34,6 +36,12 @@ private:
         ++count_;
     }
 
+    fn::element read(size_t i) const noexcept {
+        const fn::element e = fn::read_element(t_ + i, keep_);
+        if (each_ != nullptr) each_(arg_, i, e.consumed);
+        return e;
+    }
+
     // The rest of the template from `from` on.
     size_t rest(size_t from) const noexcept { return std::strlen(t_ + from); }
 
@@ -41,7 +49,7 @@ private:
     // text; strftime reads the whole code, with glibc's flags, width and
     // E/O forms. A code is whole only when those hold no '#' or '%'.
     size_t time_code(size_t i) noexcept {
-        const fn::element e = fn::read_element(t_ + i, keep_);
+        const fn::element e = read(i);
         if (e.form == fn::shape::unfinished) {
             report(FORMATNAME_FINDING_UNFINISHED, i, rest(i));
             return i + e.consumed;
@@ -81,7 +89,7 @@ private:
     }
 
     size_t modifier(size_t i) noexcept {
-        const fn::element e = fn::read_element(t_ + i, keep_);
+        const fn::element e = read(i);
         const char c = t_[i + 1];
         switch (e.form) {
             case fn::shape::unfinished: report(FORMATNAME_FINDING_UNFINISHED, i, rest(i)); break;
@@ -107,9 +115,15 @@ private:
     size_t capacity_;
     size_t count_ = 0;
     bool distinct_ = false;
+    fn::element_callback each_;
+    void *arg_;
 };
 
 }  // namespace
+
+void fn::walk_checked_elements(const char *tmpl, const char *keep, element_callback each, void *arg) noexcept {
+    if (tmpl != nullptr) checker(tmpl, keep, nullptr, 0, each, arg).run();
+}
 
 extern "C" {
 
