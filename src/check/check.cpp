@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "formatname.h"
+#include "ignored.h"
 
 namespace {
 
@@ -180,7 +181,7 @@ private:
         }
         char c = '\0';
         int before = -1, after = -1, area = 0;
-        ignored = std::sscanf(t_ + i + 2, "%c%n%2i%n", &c, &before, &area, &after);
+        fn::store_ignored(std::sscanf(t_ + i + 2, "%c%n%2i%n", &c, &before, &area, &after));
         int taken = before >= 0 && after >= 0 ? after - before : 0;
         if ((taken == 1 && area >= 0) || (taken == 2 && area >= 10)) return i + 3 + taken;
         report(t_[i + 3] == '\0' ? FORMATNAME_FINDING_UNFINISHED : FORMATNAME_FINDING_MALFORMED, i, 3);
