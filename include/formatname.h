@@ -38,6 +38,21 @@ extern "C" {
 #define FORMATNAME_NOEXCEPT
 #endif
 
+/*
+ * The version of this header: MAJOR.MINOR.PATCH. The major version is the
+ * one of the library's file name, libformatname.so.1; a minor version adds
+ * calls, a patch version changes none. formatname_version() tells which
+ * library a program actually runs with.
+ */
+#define FORMATNAME_VERSION_MAJOR 1
+#define FORMATNAME_VERSION_MINOR 0
+#define FORMATNAME_VERSION_PATCH 0
+#define FORMATNAME_VERSION "1.0.0"
+
+/* The version of the loaded library, as FORMATNAME_VERSION writes it: a
+ * static string, never null. */
+FORMATNAME_API const char *formatname_version(void) FORMATNAME_NOEXCEPT;
+
 /* ------------------------------------------------------------------------ */
 /* The formatting context                                                   */
 /* ------------------------------------------------------------------------ */

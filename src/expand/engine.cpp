@@ -623,7 +623,3 @@ int formatname(char *dst, size_t size, const char *tmpl, formatname_context *ctx
 }
 
 }  // extern "C"
-
-extern "C" {
-int ignored = 0;
-}
