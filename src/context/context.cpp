@@ -11,6 +11,7 @@
 
 #include "context/locked_file.h"
 #include "formatname.h"
+#include "ignored.h"
 #include "sources/paths.h"
 
 namespace {
@@ -46,7 +47,7 @@ uint32_t read_maximum(const char *maxseq_path) noexcept {
     FILE *file = fn::open_locked(maxseq_path, fn::lock_purpose::reading, false);
     if (file == nullptr) return 0;
     unsigned int max = 0;
-    ignored = std::fscanf(file, "MAX=%u", &max);
+    fn::store_ignored(std::fscanf(file, "MAX=%u", &max));
     fn::close_locked(file);
     return max;
 }
@@ -87,7 +88,7 @@ formatname_context *init_from_older_set() noexcept {
         ctx->seq_file_path = copy(seq_path);
         if (FILE *file = fn::open_locked(seq_path, fn::lock_purpose::reading, true)) {
             unsigned int value = 1;
-            ignored = std::fscanf(file, "%u", &value);
+            fn::store_ignored(std::fscanf(file, "%u", &value));
             ctx->sequence_number = value;
             fn::close_locked(file);
         }

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "formatname.h"
+#include "ignored.h"
 
 namespace fn {
 
@@ -145,7 +146,7 @@ void close_locked(FILE *stream) noexcept {
     std::fflush(stream);
     // Reading or writing moved the offset; unlocking from there would leave
     // the head of the file locked until the close.
-    ignored = std::fseek(stream, 0, SEEK_SET);
+    fn::store_ignored(std::fseek(stream, 0, SEEK_SET));
     if (lock_whole_file(fileno(stream), F_ULOCK) != 0) syslog(LOG_INFO, "unlockf failed , error: %i", errno);
     std::fclose(stream);
 }

@@ -11,6 +11,7 @@
 
 #include "context/locked_file.h"
 #include "formatname.h"
+#include "ignored.h"
 #include "sources/paths.h"
 
 namespace {
@@ -22,7 +23,7 @@ void sync_event_directory() noexcept {
     if (!fn::paths::join(dir, sizeof dir, fn::paths::event_run_dir)) return;
     int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
-    ignored = fsync(fd);
+    fn::store_ignored(fsync(fd));
     close(fd);
 }
 
@@ -65,7 +66,7 @@ void store_sequence_number(const formatname_context *ctx) noexcept {
     int error = errno;
     if (stored) {
         // A device has nothing to cut; the new number reads right either way.
-        ignored = ftruncate(fileno(file), static_cast<off_t>(length));
+        fn::store_ignored(ftruncate(fileno(file), static_cast<off_t>(length)));
         stored = fsync(fileno(file)) == 0;
         error = errno;
     }

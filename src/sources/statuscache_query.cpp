@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "formatname.h"
+#include "ignored.h"
 
 namespace fn {
 
@@ -20,7 +21,7 @@ bool query_group(const char *group_format, unsigned number, sc_item *items, size
     // The longest group name formatted here, "DYNAMIC_TEXT_IS_IND" with ten
     // digits, fits easily.
     char group[64];
-    ignored = std::snprintf(group, sizeof group, group_format, number);
+    fn::store_ignored(std::snprintf(group, sizeof group, group_format, number));
     return query_group(group, items, count);
 }
 

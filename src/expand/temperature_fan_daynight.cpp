@@ -1,0 +1,214 @@
+// "#T": a temperature sensor, "#J": the image temperature or that of one
+// measurement area, "#U": a fan's status, "#dn": the day/night state of the
+// event's video source.
+//
+// How many template characters each consumes depends on what follows it,
+// and what it does not consume is copied as plain text, so the counts below
+// are part of what a template means ("#TC012" leaves its "2"). None of them
+// reaches past the template's end.
+//
+// The measurement areas are keyed by single bytes, 1 to 255. A cache that
+// reports more areas than that ("LEN" above 255) is read as its first 255:
+// the query asks for those and succeeds when all of them answer, so an area
+// among them is still found; one beyond them never is.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "expand/engine.h"
+#include "expand/output.h"
+#include "sources/statuscache_query.h"
+
+namespace fn::temperature_fan_daynight {
+
+namespace {
+
+// Printing buffers: 16 bytes for a sensor reading, 10 for a whole-degree
+// image or area temperature.
+constexpr size_t sensor_cap = 16;
+constexpr size_t degrees_cap = 10;
+constexpr int no_reading = -273;
+
+// The number of characters "%u" prints for n.
+size_t digits(unsigned n) noexcept {
+    size_t k = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++k;
+    }
+    return k;
+}
+
+// n characters from at, or fewer when the template ends first.
+size_t within(const char *at, size_t n) noexcept { return strnlen(at, n); }
+
+// Reads an unsigned number as scanf's "%u" does on a 64-bit camera
+// (leading blanks, a sign, decimal digits, the value cut to 32 bits), but
+// without the undefined behaviour scanf has for a number too large for its
+// type: it is read in 64 bits, saturating there, on every camera (a 32-bit
+// strtoul would cut numbers from 2^32 on differently). False when no digit
+// is read.
+bool scan_unsigned(const char *s, unsigned &n) noexcept {
+    char *end = nullptr;
+    uint64_t v = std::strtoull(s, &end, 10);
+    if (end == s) return false;
+    n = static_cast<unsigned>(v);
+    return true;
+}
+
+// One area of "AREA TEMPERATURES", as the cache stores it.
+struct area_reading {
+    int32_t area;
+    int32_t temperature;
+};
+
+// The one-byte keys of the areas: key i is the text of the single byte i.
+struct area_keys {
+    char key[max_requests + 1][2];
+    constexpr area_keys() : key{} {
+        for (size_t i = 1; i <= max_requests; ++i) key[i][0] = static_cast<char>(i);
+    }
+};
+constexpr area_keys area_key_table;
+
+// The temperature of area `number`, or no_reading.
+int area_temperature(int number) noexcept {
+    int32_t len = 0;
+    sc_item len_item = request("LEN", sizeof len, &len);
+    if (!query_group("AREA TEMPERATURES", &len_item, 1) || len <= 0) return no_reading;
+    // Only the 255 areas that one-byte keys address are asked for.
+    size_t count = static_cast<size_t>(len) < max_requests ? static_cast<size_t>(len) : max_requests;
+    area_reading readings[max_requests];
+    sc_item items[max_requests];
+    for (size_t i = 0; i < count; ++i)
+        items[i] = request(area_key_table.key[i + 1], sizeof readings[i], &readings[i]);
+    if (!query_group("AREA TEMPERATURES", items, count)) return no_reading;
+    for (size_t i = 0; i < count; ++i)
+        if (readings[i].area == number) return readings[i].temperature;
+    return no_reading;
+}
+
+// The whole-image temperature for 'C' or 'F', or no_reading.
+int image_degrees(char letter) noexcept {
+    int32_t celsius = 0;
+    int32_t fahrenheit = 0;
+    sc_item items[] = {
+        request("CELSIUS", sizeof celsius, &celsius),
+        request("FAHRENHEIT", sizeof fahrenheit, &fahrenheit),
+    };
+    if (!query_group("IMAGE TEMPERATURE", items, 2)) return no_reading;
+    return letter == 'C' ? celsius : fahrenheit;
+}
+
+// "N/A" or the whole degrees. A text that does not fit is left out and the
+// expansion goes on.
+step degrees(expansion &x, int value, size_t consumed) noexcept {
+    if (value == no_reading) {
+        x.append("N/A", 3);
+    } else {
+        char text[degrees_cap];
+        int n = bounded_print(text, sizeof text, "%d", value);
+        x.append(text, static_cast<size_t>(n));
+    }
+    return {consumed, true};
+}
+
+}  // namespace
+
+// "#T": the letter, then the sensor number as scanf's "T%c%u" reads it.
+element read_sensor_temperature(const char *at) noexcept {
+    if (at[2] == '\0' || at[3] == '\0') return {2, shape::unfinished};
+    const char letter = at[2];
+    unsigned n = 0;
+    if ((letter != 'C' && letter != 'F') || !scan_unsigned(at + 3, n) || n == 0) return {4, shape::gives_nothing};
+    // The count follows the number as printed, not as written: "#TC012"
+    // consumes "#TC01".
+    return {within(at, 3 + digits(n)), shape::whole, letter, n};
+}
+
+// "#J": one letter, then for 'A' a number of at most two characters in
+// scanf's "%i" forms, so "#JA08" reads area 0 (octal stops at the 8) and
+// "#JA0x" reads 0 from two characters.
+element read_image_temperature(const char *at) noexcept {
+    char letter = '\0';
+    int before = -1;
+    int after = -1;
+    int number = 0;
+    if (std::sscanf(at + 2, "%c%n%2i%n", &letter, &before, &number, &after) < 1) return {2, shape::unfinished};
+    if (letter == 'C' || letter == 'F') return {3, shape::whole, letter};
+    if (letter != 'A') return {2, shape::gives_nothing, letter};
+    int width = after < 0 ? 0 : after - before;
+    bool accepted = (width == 1 && number >= 0) || (width == 2 && number >= 10);
+    if (!accepted) return {3, at[3] == '\0' ? shape::unfinished : shape::gives_nothing, letter};
+    return {3 + static_cast<size_t>(width), shape::whole, letter, static_cast<uint32_t>(number)};
+}
+
+// "#U": the fan number as scanf's "U%u" reads it.
+element read_fan_status(const char *at) noexcept {
+    if (at[2] == '\0') return {2, shape::unfinished};
+    unsigned n = 0;
+    if (!scan_unsigned(at + 2, n) || n == 0) return {3, shape::gives_nothing};
+    return {within(at, 2 + digits(n)), shape::whole, '\0', n};
+}
+
+// "#d" is a modifier only with its "n".
+element read_day_night(const char *at) noexcept {
+    if (at[2] != 'n') return {2, at[2] == '\0' ? shape::unfinished : shape::gives_nothing};
+    return {3, shape::whole, 'n'};
+}
+
+namespace {
+
+constexpr formatname_description temperature_descriptions[] = {
+    {"#U", "status of fan N", "N: the fan, from 1", "#U1_#s"},
+    {"#TC", "sensor N in Celsius, %.1f and a blank", "N: the temperature sensor, from 1", "#TC1_#s"},
+    {"#TF", "sensor N in Fahrenheit", "N: the temperature sensor, from 1", "#TF1_#s"},
+    {"#dn", "day/night state of the video source", "", "#dn_#s"},
+    {"#JC", "image temperature, Celsius", "", "#JC_#s"},
+    {"#JF", "image temperature, Fahrenheit", "", "#JF_#s"},
+    {"#JA", "temperature of measurement area N (1 or 2 digits)", "N: the area, 0 to 9 or 10 to 99", "#JA1_#s"},
+};
+
+}  // namespace
+
+std::span<const formatname_description> descriptions() noexcept { return temperature_descriptions; }
+
+step sensor_temperature(expansion &x, const char *at) noexcept {
+    const element e = read_sensor_temperature(at);
+    if (e.form != shape::whole) return {e.consumed, true};
+
+    float celsius = 0.0f;
+    float fahrenheit = 0.0f;
+    sc_item items[] = {
+        request("CELSIUS", sizeof celsius, &celsius),
+        request("FAHRENHEIT", sizeof fahrenheit, &fahrenheit),
+    };
+    float value = 0.0f;
+    if (query_group("TEMPERATURE_%u", e.number - 1, items, 2)) value = e.selector == 'C' ? celsius : fahrenheit;
+    return {e.consumed, x.append_bounded(sensor_cap, "%.1f ", static_cast<double>(value))};
+}
+
+step image_temperature(expansion &x, const char *at) noexcept {
+    const element e = read_image_temperature(at);
+    if (e.form != shape::whole) return degrees(x, no_reading, e.consumed);
+    if (e.selector != 'A') return degrees(x, image_degrees(e.selector), e.consumed);
+    return degrees(x, area_temperature(static_cast<int>(e.number)), e.consumed);
+}
+
+step fan_status(expansion &x, const char *at) noexcept {
+    const element e = read_fan_status(at);
+    if (e.form != shape::whole) return {e.consumed, true};
+    char status[fan_status_size];
+    query_fan_status(e.number - 1, status);
+    return put(x, status, strnlen(status, sizeof status), e.consumed);
+}
+
+step day_night(expansion &x, const char *at) noexcept {
+    const element e = read_day_night(at);
+    if (e.form != shape::whole) return {e.consumed, true};
+    char state[daynight_size];
+    get_daynight(static_cast<int32_t>(x.ctx()->video_source), state, sizeof state);
+    return put(x, state, strnlen(state, sizeof state), e.consumed);
+}
+
+}  // namespace fn::temperature_fan_daynight
