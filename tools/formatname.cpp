@@ -179,7 +179,7 @@ void usage(FILE *out) {
         "      --debug               show the library's debug messages too\n"
         "  -h, --help                show this help\n"
         "      --version             show the version of the tool and of the library\n"
-        "--check takes only --keep and --list no template: options that would do\n"
+        "--check takes only --keep, and --list no template: options that would do\n"
         "nothing next to them are refused.\n"
         "\n"
         "Exit status: 0 when every template expanded; 1 when a template did not fit,\n"
