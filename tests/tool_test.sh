@@ -384,6 +384,78 @@ expect_stderr "check and list" 2 "exclude each other" -- --check --list 'x'
 expect "check: debug is harmless" 0 "" -- --check --debug '#s'
 expect_stderr "check without a template" 2 "no template given" -- --check
 
+# --- Descriptions and JSON -------------------------------------------------
+run --list
+if [[ $rc == 0 && $out == *$'\n#s\n#S' ]]; then ok; else bad "list: sequence numbers" "expected #s and #S at the end"; fi
+lines=$(wc -l <<<"$out")
+run --list --long
+if [[ $rc == 0 && $(wc -l <<<"$out") == "$lines" && $'\n'$out == *$'\n#TC    sensor N in Celsius'*'; takes N: the temperature sensor, from 1; example: #TC1_#s'* ]]; then
+    ok
+else
+    bad "list --long" "expected a line per code with its description, the #TC line taking N"
+fi
+expect_stderr "long without list" 2 "--long goes with --list" -- --long 'x'
+expect_stderr "long and json" 2 "--long and --json exclude each other" -- --list --long --json
+run --check '#U'
+if [[ $rc == 1 && $out == "'#U' offset 0: #U: the template ends inside this code: #U takes N: the fan, from 1, as in #U1_#s"$'\n'* ]]; then
+    ok
+else
+    bad "check: a stem" "expected the number #U needs"
+fi
+if command -v python3 >/dev/null; then
+    # Every string escaped: the output parses, and what it holds is the
+    # template byte for byte (a byte that is not UTF-8 as its code point).
+    json_check() { python3 -c "$1" <<<"$out" >"$scratch/py" 2>&1; }
+    run --list --json
+    if [[ $rc == 0 ]] && json_check '
+import json, sys
+codes = json.load(sys.stdin)
+assert len(codes) == '"$lines"', len(codes)
+for c in codes:
+    assert set(c) == {"code", "description", "argument", "example"}, c
+    assert c["description"] and c["example"], c
+print("\n".join(c["example"] for c in codes))'; then
+        ok
+        mapfile -t examples <"$scratch/py"
+        run --check "${examples[@]}"
+        if [[ $rc == 0 && -z $out ]]; then ok; else bad "list --json: examples" "expected every example clean"; fi
+    else
+        bad "list --json" "expected an entry per offered code: $(cat "$scratch/py")"
+    fi
+    run --check --json $'a"b\\\n#F\x80%Q' '#TC0_#s' 'ok_#s'
+    if [[ $rc == 1 ]] && json_check '
+import json, sys
+t = json.load(sys.stdin)
+assert [e["template"] for e in t] == ["a\"b\\\n#F\x80%Q", "#TC0_#s", "ok_#s"], t
+f = t[0]["findings"]
+assert [(x["kind"], x["offset"], x["length"], x["text"]) for x in f] == [
+    ("unexpanded", 5, 2, "#F"), ("unknown-time-code", 8, 2, "%Q"), ("not-distinct", 10, 0, "")], f
+g = t[1]["findings"]
+assert g == [{"kind": "malformed", "offset": 0, "length": 4, "text": "#TC0",
+              "message": "this modifier gives nothing as written",
+              "needs": "N: the temperature sensor, from 1", "example": "#TC1_#s"}], g
+assert t[2]["findings"] == []'; then
+        ok
+    else
+        bad "check --json" "expected every finding with its kind name, offset, length and text: $(cat "$scratch/py")"
+    fi
+    expect "check --json: clean" 0 $'[\n{"template":"ok_#s","findings":[]}\n]' -- --check --json 'ok_#s'
+    run -e $'mo"\nti' --no-time --json -s 8 '#e' 'abcdefgh' ''
+    if [[ $rc == 1 ]] && json_check '
+import json, sys
+t = json.load(sys.stdin)
+assert t == [{"template": "#e", "name": "mo\"\nti", "length": 6, "result": "named"},
+             {"template": "abcdefgh", "name": "abcdef", "length": 0, "result": "does-not-fit"},
+             {"template": "", "name": "", "length": 0, "result": "nothing"}], t'; then
+        ok
+    else
+        bad "expansion --json" "expected name, length and result of each: $(cat "$scratch/py")"
+    fi
+else
+    skipped=$((skipped + 1))
+    echo "SKIP: JSON output: no python3 to read it"
+fi
+
 # --- Status cache stand-in -------------------------------------------------
 if [[ $statuscache == statuscache ]]; then
     cat >"$scratch/status.txt" <<'EOF'

@@ -29,6 +29,7 @@
 #include <ctime>
 
 #include "formatname.h"
+#include "json_output.h"
 
 #if defined(FORMATNAME_TOOL_STATUS_FILE)
 #include "statuscache_control.h"
@@ -72,6 +73,8 @@ enum option_id {
     opt_version,
     opt_check,
     opt_ptz_preset,
+    opt_long,
+    opt_json,
 };
 
 const struct option long_options[] = {
@@ -98,6 +101,8 @@ const struct option long_options[] = {
     {"no-save", no_argument, nullptr, opt_no_save},
     {"list", no_argument, nullptr, opt_list},
     {"check", no_argument, nullptr, opt_check},
+    {"long", no_argument, nullptr, opt_long},
+    {"json", no_argument, nullptr, opt_json},
 #if defined(FORMATNAME_TOOL_STATUS_FILE)
     {"status-file", required_argument, nullptr, opt_status_file},
 #endif
@@ -120,7 +125,7 @@ void usage(FILE *out) {
     std::fprintf(out,
         "Usage: %s [OPTION]... TEMPLATE...\n"
         "       %s --check [--keep LETTERS] TEMPLATE...\n"
-        "       %s --list\n"
+        "       %s --list [--long | --json]\n"
         "Expands each TEMPLATE into a name and prints it on a line of its own.\n"
         "\n"
         "Context (taken from the environment as formatname_init() does:\n"
@@ -172,7 +177,14 @@ void usage(FILE *out) {
         "      --check               check each TEMPLATE instead of expanding it: one\n"
         "                            line per finding, with its byte offset; exit\n"
         "                            status 1 when there is any\n"
-        "  -l, --list                list the modifiers this camera offers\n"
+        "  -l, --list                list the modifiers this camera offers: the\n"
+        "                            catalogue's offer, then #s and #S\n"
+        "      --long                with --list: each code with its description\n"
+        "      --json                write JSON instead: with --list an entry per code\n"
+        "                            (code, description, argument, example), with\n"
+        "                            --check an entry per template with its findings\n"
+        "                            (kind, offset, length, text), otherwise an entry\n"
+        "                            per name (name, length, result)\n"
 #if defined(FORMATNAME_TOOL_STATUS_FILE)
         "      --status-file FILE    load the status cache stand-in from FILE\n"
 #endif
@@ -332,6 +344,8 @@ struct settings {
     bool save = true;
     bool list = false;
     bool check = false;
+    bool long_list = false;
+    bool json = false;
     bool debug = false;
     const char *status_file = nullptr;
     // The first option given that only matters when templates are
@@ -366,6 +380,8 @@ void refuse_idle_options(const settings &s) {
         if (s.keep != nullptr) bad_usage("%s", "--list cannot be used with --keep");
         if (s.template_count > 0) bad_usage("--list takes no template, got '%s'", s.templates[0]);
     }
+    if (s.long_list && !s.list) bad_usage("%s", "--long goes with --list");
+    if (s.long_list && s.json) bad_usage("%s", "--long and --json exclude each other");
     if (!s.list && s.template_count == 0) bad_usage("%s", "no template given");
     if (s.file != nullptr && s.keep != nullptr) bad_usage("%s", "--keep cannot be used with --file");
 }
@@ -377,7 +393,7 @@ settings parse_arguments(int argc, char **argv) {
     while ((c = getopt_long(argc, argv, short_options, long_options, nullptr)) != -1) {
         switch (c) {
         case opt_keep: case opt_list: case opt_check: case opt_status_file: case opt_debug:
-        case opt_help: case opt_version:
+        case opt_help: case opt_version: case opt_long: case opt_json:
             break;
         default:
             if (s.expansion_option == 0) s.expansion_option = c;
@@ -438,6 +454,8 @@ settings parse_arguments(int argc, char **argv) {
         case opt_no_save: s.save = false; break;
         case opt_list: s.list = true; break;
         case opt_check: s.check = true; break;
+        case opt_long: s.long_list = true; break;
+        case opt_json: s.json = true; break;
         case opt_status_file: s.status_file = optarg; break;
         case opt_debug: s.debug = true; break;
         case opt_help:
@@ -459,7 +477,40 @@ settings parse_arguments(int argc, char **argv) {
     return s;
 }
 
-int list_modifiers() {
+// The sequence numbers are not offered by the catalogue's table, yet every
+// camera expands them and --check asks for one: the list offers them too.
+constexpr const char *always_offered[] = {"#s", "#S"};
+
+// One code of the list: its text, or with --long a line with its
+// description, or with --json an entry.
+void list_entry(const settings &s, const char *code, bool first) {
+    const formatname_description *d = formatname_describe(code);
+    if (s.json) {
+        std::fputs(first ? "[\n" : ",\n", stdout);
+        std::fputs("{", stdout);
+        json::key(stdout, "code");
+        json::string(stdout, code);
+        std::fputs(",", stdout);
+        json::key(stdout, "description");
+        json::string(stdout, d ? d->meaning : "");
+        std::fputs(",", stdout);
+        json::key(stdout, "argument");
+        json::string(stdout, d ? d->argument : "");
+        std::fputs(",", stdout);
+        json::key(stdout, "example");
+        json::string(stdout, d ? d->example : "");
+        std::fputs("}", stdout);
+    } else if (s.long_list) {
+        std::printf("%-6s %s", code, d ? d->meaning : "");
+        if (d && d->argument[0] != '\0') std::printf("; takes %s", d->argument);
+        if (d && d->example[0] != '\0') std::printf("; example: %s", d->example);
+        std::putchar('\n');
+    } else {
+        emit(code, '\n');
+    }
+}
+
+int list_modifiers(const settings &s) {
     formatname_modifier *list = formatname_get_modifiers();
     if (list == nullptr) {
         std::fprintf(stderr, "%s: the list of modifiers is not available\n", program);
@@ -467,10 +518,48 @@ int list_modifiers() {
     }
     // The list ends at its first row that is not listed; the library gives
     // it room for every row of the table and the end row.
-    for (size_t i = 0; i <= FORMATNAME_MODIFIER_COUNT && list[i].listed; ++i)
-        if (!emit(list[i].text ? list[i].text : "", '\n')) break;
+    bool first = true;
+    for (size_t i = 0; i <= FORMATNAME_MODIFIER_COUNT && list[i].listed && write_error == 0; ++i) {
+        list_entry(s, list[i].text ? list[i].text : "", first);
+        first = false;
+    }
     formatname_release_modifiers(list);
+    for (const char *code : always_offered) {
+        list_entry(s, code, first);
+        first = false;
+    }
+    if (s.json) std::fputs(first ? "[]\n" : "\n]\n", stdout);
     return 0;
+}
+
+// What a finding's code needs, when the catalogue describes an argument
+// for it: "#TC0" and "#TC" at the end need a sensor number.
+const formatname_description *needs(const char *at, const formatname_finding &f) {
+    if (f.kind != FORMATNAME_FINDING_MALFORMED && f.kind != FORMATNAME_FINDING_UNFINISHED) return nullptr;
+    const formatname_description *d = formatname_describe_at(at);
+    return d != nullptr && d->argument[0] != '\0' ? d : nullptr;
+}
+
+void json_finding(const char *tmpl, const formatname_finding &f, bool first) {
+    std::fputs(first ? "" : ",", stdout);
+    std::fputs("{", stdout);
+    json::key(stdout, "kind");
+    json::string(stdout, formatname_finding_name(f.kind));
+    std::printf(",\"offset\":%zu,\"length\":%zu,", f.position, f.length);
+    json::key(stdout, "text");
+    json::string(stdout, tmpl + f.position, f.length);
+    std::fputs(",", stdout);
+    json::key(stdout, "message");
+    json::string(stdout, formatname_finding_text(f.kind));
+    if (const formatname_description *d = needs(tmpl + f.position, f)) {
+        std::fputs(",", stdout);
+        json::key(stdout, "needs");
+        json::string(stdout, d->argument);
+        std::fputs(",", stdout);
+        json::key(stdout, "example");
+        json::string(stdout, d->example);
+    }
+    std::fputs("}", stdout);
 }
 
 // Prints each finding of each template on a line of its own; 0 when there
@@ -495,16 +584,31 @@ int check_templates(const settings &s) {
         }
         n = formatname_check(tmpl, s.keep, findings, room);
         if (n > room) n = room;
+        if (s.json) {
+            std::fputs(t == 0 ? "[\n{" : ",\n{", stdout);
+            json::key(stdout, "template");
+            json::string(stdout, tmpl);
+            std::fputs(",\"findings\":[", stdout);
+        }
         for (size_t i = 0; i < n; ++i) {
             const formatname_finding &f = findings[i];
             status = 1;
+            if (s.json) {
+                json_finding(tmpl, f, i == 0);
+                continue;
+            }
             if (f.length > 0)
-                std::printf("'%s' offset %zu: %.*s: %s\n", tmpl, f.position, static_cast<int>(f.length),
+                std::printf("'%s' offset %zu: %.*s: %s", tmpl, f.position, static_cast<int>(f.length),
                             tmpl + f.position, formatname_finding_text(f.kind));
             else
-                std::printf("'%s' offset %zu: %s\n", tmpl, f.position, formatname_finding_text(f.kind));
+                std::printf("'%s' offset %zu: %s", tmpl, f.position, formatname_finding_text(f.kind));
+            if (const formatname_description *d = needs(tmpl + f.position, f))
+                std::printf(": %s takes %s, as in %s", d->code, d->argument, d->example);
+            std::putchar('\n');
         }
+        if (s.json) std::fputs("]}", stdout);
     }
+    if (s.json) std::fputs(s.template_count > 0 ? "\n]\n" : "[]\n", stdout);
     std::free(findings);
     return status;
 }
@@ -584,6 +688,23 @@ struct expander {
     formatname_context *ctx;
     char *out = nullptr;
     char *spare = nullptr;
+    size_t entries = 0;
+
+    // With --json: an entry per name, what the call gave and how it ended.
+    bool entry(const char *tmpl, int n, const char *result) {
+        if (!s.json) return true;
+        std::fputs(entries++ == 0 ? "[\n{" : ",\n{", stdout);
+        json::key(stdout, "template");
+        json::string(stdout, tmpl);
+        std::fputs(",", stdout);
+        json::key(stdout, "name");
+        json::string(stdout, out);
+        std::printf(",\"length\":%d,", n);
+        json::key(stdout, "result");
+        json::string(stdout, result);
+        std::fputs("}", stdout);
+        return true;
+    }
 
     int expand(const char *tmpl, const struct timeval *when, char *dst, size_t size) const {
         dst[0] = '\0';  // a failed local time conversion leaves dst unwritten
@@ -619,13 +740,15 @@ struct expander {
                          s.time_mode == settings::time_file                            ? "the file name carries no time"
                          : s.time_mode != settings::time_none && when->tv_sec <= 0 ? "the time is 0 or less"
                                                                                    : "not a name");
+            entry(tmpl, n, "single-blank");
             return false;
         }
-        if (n > 0) return emit(out, s.end);
+        if (n > 0) return s.json ? entry(tmpl, n, "named") : emit(out, s.end);
 
         struct tm local;
         time_t seconds = when->tv_sec;
         if (fits_larger(tmpl, when)) {
+            entry(tmpl, n, "does-not-fit");
             if (out[0] != '\0')
                 std::fprintf(stderr, "%s: template '%s' does not fit in %zu bytes (got as far as '%s')\n",
                              program, tmpl, s.size, out);
@@ -633,11 +756,14 @@ struct expander {
                 std::fprintf(stderr, "%s: template '%s' does not fit in %zu bytes\n", program, tmpl, s.size);
         } else if (s.time_mode != settings::time_none && s.time_mode != settings::time_file &&
                    localtime_r(&seconds, &local) == nullptr) {
+            entry(tmpl, n, "no-local-time");
             std::fprintf(stderr, "%s: template '%s': the time has no local time\n", program, tmpl);
         } else if (out[0] != '\0') {
+            entry(tmpl, n, "does-not-fit");
             std::fprintf(stderr, "%s: template '%s' does not fit in %zu bytes (got as far as '%s')\n",
                          program, tmpl, s.size, out);
         } else {
+            entry(tmpl, n, "nothing");
             std::fprintf(stderr, "%s: template '%s' expanded to nothing\n", program, tmpl);
         }
         return false;
@@ -663,6 +789,7 @@ int expand_templates(const settings &s) {
             if (!x.name(s.templates[t])) status = 1;
         formatname_nextstring(ctx);
     }
+    if (s.json) std::fputs(x.entries > 0 ? "\n]\n" : "[]\n", stdout);
     std::free(x.out);
     std::free(x.spare);
     if (!output_written()) status = 1;
@@ -697,7 +824,7 @@ int main(int argc, char **argv) {
     if (s.check)
         status = check_templates(s);
     else if (s.list)
-        status = list_modifiers();
+        status = list_modifiers(s);
     else
         status = expand_templates(s);
     if (!output_written()) status = 1;

@@ -150,7 +150,7 @@ constexpr formatname_description identity_descriptions[] = {
      "IP address: the first IPv4 address that is not loopback or link-local, else the first such IPv6 address, "
      "else unknown",
      "", "#i_#s"},
-    {"#m", "its last three octets", "", "#m_#s"},
+    {"#m", "last three octets of the MAC address of eth0", "", "#m_#s"},
     {"#M", "MAC address of eth0", "", "#M_#s"},
     {"#n", "host name", "", "#n_#s"},
 };
