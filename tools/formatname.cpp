@@ -382,6 +382,7 @@ void refuse_idle_options(const settings &s) {
     }
     if (s.long_list && !s.list) bad_usage("%s", "--long goes with --list");
     if (s.long_list && s.json) bad_usage("%s", "--long and --json exclude each other");
+    if (s.json && s.end == '\0') bad_usage("%s", "--null cannot be used with --json");
     if (!s.list && s.template_count == 0) bad_usage("%s", "no template given");
     if (s.file != nullptr && s.keep != nullptr) bad_usage("%s", "--keep cannot be used with --file");
 }

@@ -17,7 +17,7 @@ bash -n "$completion" || fail "bash -n $completion"
 
 # The options of --help, found independently of the completion's own reading.
 help=$("$tool" --help) || fail "$tool --help"
-want=$(grep -oE '^ +(-[[:alnum:]], )?--[[:alnum:]-]+' <<<"$help" | tr -d ',' | tr ' ' '\n' | grep . | sort)
+want=$(grep -oE '^(  -[[:alnum:]], |      )--[[:alnum:]-]+' <<<"$help" | tr -d ',' | tr ' ' '\n' | grep . | sort)
 [[ $(wc -l <<<"$want") -gt 20 ]] || fail "too few options found in --help: $want"
 
 # complete_words WORD...: the completions of the last word.
