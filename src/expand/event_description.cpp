@@ -4,11 +4,13 @@
 // The sentence is built on first use and kept in the context. A trigger
 // that yields none is tried again at the next "#E", reading the file anew.
 #include <glib.h>
+#include <syslog.h>
 
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 
 #include "expand/engine.h"
@@ -46,13 +48,20 @@ struct values {
 
 // One group of the file, loaded on its own. A file that is missing,
 // unreadable or malformed, or lacks the group or a key, leaves the values
-// null; none of that is worth a log line on a camera that has no such file.
+// null. A camera without the file is normal, so a file that does not load
+// is told at debug level only, with GLib's reason: the one hint a
+// developer gets when "#E" stays empty.
 void read_group(const char *path, const char *group, const char *const keys[], char *out[]) noexcept {
     GKeyFile *file = g_key_file_new();
     if (file == nullptr) return;
-    if (g_key_file_load_from_file(file, path, G_KEY_FILE_NONE, nullptr)) {
+    GError *error = nullptr;
+    if (g_key_file_load_from_file(file, path, G_KEY_FILE_NONE, &error)) {
         for (size_t k = 0; k < key_count; ++k)
             out[k] = g_key_file_get_string(file, group, keys[k], nullptr);
+    } else {
+        syslog(LOG_DEBUG, "event descriptions: cannot load %s: %s", path,
+               error != nullptr ? error->message : "unknown error");
+        g_clear_error(&error);
     }
     g_key_file_unref(file);
 }
@@ -281,13 +290,11 @@ char *io_ports(const values &v, const char *trigger) noexcept {
     return print(format, ports.text, states.text);
 }
 
-}  // namespace
-
 // A new heap text describing the event of the context, or null. Reads the
 // file's two groups afresh every time and changes nothing in the context.
 char *build_event_description(const formatname_context *ctx) noexcept {
     values v;
-    char path[4096];
+    char path[PATH_MAX];
     paths::join(path, sizeof path, paths::event_desc_list);
     read_group(path, "EVENT_VALUES", event_value_keys, v.word);
     read_group(path, "EVENT_DESCRIPTIONS", event_description_keys, v.text);
@@ -310,15 +317,13 @@ char *build_event_description(const formatname_context *ctx) noexcept {
     }
 }
 
-element read_description(const char *) noexcept { return {2, shape::whole}; }
-
-namespace {
-
 constexpr formatname_description description_descriptions[] = {
     {"#E", "what fired the event, as a sentence from /etc/event_desc.list", "", "#E_#s"},
 };
 
 }  // namespace
+
+element read_description(const char *) noexcept { return {2, shape::whole}; }
 
 std::span<const formatname_description> descriptions() noexcept { return description_descriptions; }
 
