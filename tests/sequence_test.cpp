@@ -1,13 +1,12 @@
 // The sequence number, its persistence at exit, and the locked access to
 // the sequence files, with real files and real processes.
-#include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <syslog.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -19,130 +18,13 @@
 
 #include "context/locked_file.h"
 #include "context_processes.h"
+#include "file_faults.h"
 #include "formatname.h"
 #include "test_support.h"
 
-// ---------------------------------------------------------------------------
-// Faults of the lock and permission calls, injected by interposing them.
-
 namespace {
 
-struct injected_faults {
-    int lock_error = 0;        // errno of the next F_LOCK calls, 0: none
-    int lock_failures = 0;     // how many F_LOCK calls fail
-    int unlock_error = 0;      // errno of every F_ULOCK call, 0: none
-    int fchmod_error = 0;      // errno of every fchmod call, 0: none
-    int ftruncate_error = 0;   // errno of every ftruncate call, 0: none
-    int fsync_error = 0;       // errno of every fsync call, 0: none
-    bool no_tmpfile = false;   // the file system offers no unnamed files
-    bool no_links = false;     // nor hard links
-    int locks_taken = 0;       // F_LOCK calls that reached the kernel
-    off_t unlock_offset = -1;  // file offset at the last F_ULOCK
-};
-injected_faults faults;
-
-int interposed_lockf(int (*real)(int, int, off_t), int fd, int command, off_t length) {
-    if (command == F_LOCK && faults.lock_failures > 0) {
-        --faults.lock_failures;
-        errno = faults.lock_error;
-        return -1;
-    }
-    if (command == F_ULOCK) {
-        faults.unlock_offset = lseek(fd, 0, SEEK_CUR);
-        if (faults.unlock_error != 0) {
-            errno = faults.unlock_error;
-            return -1;
-        }
-    }
-    if (command == F_LOCK) ++faults.locks_taken;
-    return real(fd, command, length);
-}
-
-}  // namespace
-
-extern "C" int lockf(int fd, int command, off_t length) {
-    static auto real = reinterpret_cast<int (*)(int, int, off_t)>(dlsym(RTLD_NEXT, "lockf"));
-    return interposed_lockf(real, fd, command, length);
-}
-
-extern "C" int lockf64(int fd, int command, off64_t length) {
-    static auto real = reinterpret_cast<int (*)(int, int, off_t)>(dlsym(RTLD_NEXT, "lockf64"));
-    return interposed_lockf(real, fd, command, length);
-}
-
-extern "C" int fchmod(int fd, mode_t mode) noexcept {
-    static auto real = reinterpret_cast<int (*)(int, mode_t)>(dlsym(RTLD_NEXT, "fchmod"));
-    if (faults.fchmod_error != 0) {
-        errno = faults.fchmod_error;
-        return -1;
-    }
-    return real(fd, mode);
-}
-
-extern "C" int fsync(int fd) {
-    static auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
-    if (faults.fsync_error != 0) {
-        errno = faults.fsync_error;
-        return -1;
-    }
-    return real(fd);
-}
-
-extern "C" int open(const char *path, int flags, ...) {
-    static auto real = reinterpret_cast<int (*)(const char *, int, ...)>(dlsym(RTLD_NEXT, "open"));
-    mode_t mode = 0;
-    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
-        va_list ap;
-        va_start(ap, flags);
-        mode = static_cast<mode_t>(va_arg(ap, int));
-        va_end(ap);
-    }
-    if (faults.no_tmpfile && (flags & O_TMPFILE) == O_TMPFILE) {
-        errno = EOPNOTSUPP;
-        return -1;
-    }
-    return real(path, flags, mode);
-}
-
-extern "C" int link(const char *from, const char *to) noexcept {
-    static auto real = reinterpret_cast<int (*)(const char *, const char *)>(dlsym(RTLD_NEXT, "link"));
-    if (faults.no_links) {
-        errno = EPERM;
-        return -1;
-    }
-    return real(from, to);
-}
-
-extern "C" int linkat(int from_dir, const char *from, int to_dir, const char *to, int flags) noexcept {
-    static auto real =
-        reinterpret_cast<int (*)(int, const char *, int, const char *, int)>(dlsym(RTLD_NEXT, "linkat"));
-    if (faults.no_links) {
-        errno = EPERM;
-        return -1;
-    }
-    return real(from_dir, from, to_dir, to, flags);
-}
-
-extern "C" int ftruncate(int fd, off_t length) noexcept {
-    static auto real = reinterpret_cast<int (*)(int, off_t)>(dlsym(RTLD_NEXT, "ftruncate"));
-    if (faults.ftruncate_error != 0) {
-        errno = faults.ftruncate_error;
-        return -1;
-    }
-    return real(fd, length);
-}
-
-extern "C" int ftruncate64(int fd, off64_t length) noexcept {
-    static auto real = reinterpret_cast<int (*)(int, off64_t)>(dlsym(RTLD_NEXT, "ftruncate64"));
-    if (faults.ftruncate_error != 0) {
-        errno = faults.ftruncate_error;
-        return -1;
-    }
-    return real(fd, length);
-}
-
-namespace {
-
+using fnt::faults;
 using fnt::log_line;
 
 struct context_free {
@@ -343,15 +225,26 @@ TEST_F(sequence_test, exit_into_a_missing_directory_warns_and_still_releases) {
     EXPECT_FALSE(root.exists("/var/run/event"));
 }
 
-// A number that does not reach the file must not vanish without a word.
+// A number that does not reach the file must not vanish without a word:
+// here the process may not make the file grow to hold it.
 TEST_F(sequence_test, exit_reports_a_number_that_could_not_be_written) {
-    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full on this machine";
-    formatname_context *ctx = formatname_new("motion", nullptr, nullptr, nullptr);
-    ASSERT_NE(ctx, nullptr);
-    ctx->seq_file_path = strdup("/dev/full");
-    formatname_exit(ctx);
-    EXPECT_EQ(fnt::logs(),
-              (std::vector<log_line>{{LOG_WARNING, "failed to write /dev/full: No space left on device\n"}}));
+    root.write("/var/run/event/door.seq", "");
+    const std::string path = seq_path("door");
+    pid_t child = fnt::spawn([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit none = {0, 0};
+        if (setrlimit(RLIMIT_FSIZE, &none) != 0) return 77;
+        fnt::clear_logs();
+        formatname_context *ctx = formatname_new("motion", nullptr, nullptr, nullptr);
+        ctx->seq_file_path = strdup(path.c_str());
+        if (formatname_exit_checked(ctx)) return 1;
+        if (fnt::logs() != std::vector<log_line>{{LOG_WARNING, "failed to write " + path + ": File too large\n"}})
+            return 2;
+        return 0;
+    });
+    int status = fnt::wait_status(child);
+    if (status == 77) GTEST_SKIP() << "no file size limit";
+    EXPECT_EQ(status, 0) << "1: reported as stored, 2: wrong messages";
 }
 
 TEST_F(sequence_test, exit_reports_a_number_that_could_not_be_synced) {
