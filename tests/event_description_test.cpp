@@ -2,6 +2,8 @@
 // "/etc/event_desc.list".
 #include <dlfcn.h>
 #include <glib.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -246,6 +248,10 @@ TEST_F(EventDescription, NoUsableFileProducesNothing) {
     EXPECT_EQ(describe(trigger), "");
     // A directory where the file should be: unreadable.
     root.mkdir(list_path);
+    EXPECT_EQ(describe(trigger), "");
+    std::filesystem::remove(root.at(list_path));
+    // A FIFO with no writer: never read, so nothing waits for a writer.
+    ASSERT_EQ(mkfifo(root.at(list_path).c_str(), 0644), 0);
     EXPECT_EQ(describe(trigger), "");
     std::filesystem::remove(root.at(list_path));
 

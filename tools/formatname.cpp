@@ -9,8 +9,9 @@
 // offers (--list).
 //
 // Exit status: 0 when every template expanded, 1 when one did not (it did
-// not fit, or expanded to nothing), the context could not be created or a
-// check found something, 2 for bad usage.
+// not fit, or expanded to nothing), the context could not be created, the
+// sequence number could not be stored or a check found something, 2 for bad
+// usage.
 #include <getopt.h>
 #include <syslog.h>
 #include <sys/time.h>
@@ -138,9 +139,11 @@ void usage(FILE *out) {
         "  -n, --count N             name N successive files (default 1)\n"
         "  -s, --size BYTES          size of the destination (default %zu)\n"
         "\n"
-        "The sequence number advances after each file. At the end the context is\n"
-        "ended with formatname_exit(), which stores the next number in the sequence\n"
-        "file when the context has one.\n"
+        "The sequence number advances after each file. With a sequence file each\n"
+        "file's number is claimed from it under its lock, so that programs handling\n"
+        "the same event at once never get the same number; at the end the context\n"
+        "is ended with formatname_exit_checked(), which stores the next number when\n"
+        "it is not stored yet.\n"
         "      --no-save             end with formatname_free() instead: nothing is\n"
         "                            stored\n"
         "\n"
@@ -157,8 +160,9 @@ void usage(FILE *out) {
         "      --version             show the version\n"
         "\n"
         "Exit status: 0 when every template expanded; 1 when a template did not fit\n"
-        "or expanded to nothing, or the context could not be created, or --check\n"
-        "found something; 2 for bad usage. Library messages go to the system log\n"
+        "or expanded to nothing, or the context could not be created, or the\n"
+        "sequence number could not be stored, or --check found something; 2 for\n"
+        "bad usage. Library messages go to the system log\n"
         "and to standard error.\n",
         program, program, program, default_size);
 }
@@ -460,18 +464,38 @@ int main(int argc, char **argv) {
     if (s.have_max_sequence) formatname_set_max_sequence_number(ctx, s.max_sequence);
     if (s.have_sequence) formatname_set_sequence_number(ctx, s.sequence);
 
+    // With a sequence file each file's number is claimed under the file's
+    // lock, so that programs handling one event at once never name two
+    // files alike. A number given with --sequence, or one not to be saved,
+    // counts in the context only, as does every number once a claim failed.
+    std::vector<char> seq_path;
+    if (ctx->seq_file_path != nullptr)
+        seq_path.assign(ctx->seq_file_path, ctx->seq_file_path + std::strlen(ctx->seq_file_path) + 1);
+    bool claim = s.save && !s.have_sequence && !seq_path.empty();
+    bool told_lost = false;
+    auto tell_lost = [&] {
+        if (!told_lost)
+            std::fprintf(stderr, "%s: the sequence number could not be stored in %s\n", program, seq_path.data());
+        told_lost = true;
+        status = 1;
+    };
+
     std::vector<char> out(s.size + 1, '\0');
     for (unsigned long file = 0; file < s.count; ++file) {
+        if (claim && !formatname_claim_sequence_number(ctx, nullptr)) {
+            claim = false;
+            tell_lost();
+        }
         for (const char *tmpl : s.templates)
             if (!expand_one(s, tmpl, ctx, out.data())) status = 1;
-        formatname_nextstring(ctx);
+        if (!claim) formatname_nextstring(ctx);
     }
     std::fflush(stdout);
 
-    if (s.save)
-        formatname_exit(ctx);
-    else
+    if (!s.save)
         formatname_free(ctx);
+    else if (!formatname_exit_checked(ctx))
+        tell_lost();
     closelog();
     if (std::ferror(stdout)) return 1;
     return status;

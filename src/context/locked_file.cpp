@@ -313,6 +313,8 @@ void close_locked(FILE *stream) noexcept {
 }
 
 bool overwrite(FILE *stream, const char *text, size_t written, size_t length) noexcept {
+    // From the start, also after the stream was read.
+    if (std::fseek(stream, 0, SEEK_SET) != 0) return false;
     bool stored = std::fwrite(text, 1, written, stream) == written && std::fflush(stream) == 0;
     if (!stored) return false;
     int error = errno;
