@@ -53,6 +53,21 @@ extern "C" {
 #define FORMATNAME_NOEXCEPT
 #endif
 
+/*
+ * The version of this header: MAJOR.MINOR.PATCH. The major version is the
+ * one of the library's file name, libformatname.so.1; a minor version adds
+ * calls, a patch version changes none. formatname_version() tells which
+ * library a program actually runs with.
+ */
+#define FORMATNAME_VERSION_MAJOR 1
+#define FORMATNAME_VERSION_MINOR 0
+#define FORMATNAME_VERSION_PATCH 0
+#define FORMATNAME_VERSION "1.0.0"
+
+/* The version of the loaded library, as FORMATNAME_VERSION writes it: a
+ * static string, never null. */
+FORMATNAME_API const char *formatname_version(void) FORMATNAME_NOEXCEPT;
+
 /* ------------------------------------------------------------------------ */
 /* The formatting context                                                   */
 /* ------------------------------------------------------------------------ */
@@ -369,6 +384,40 @@ FORMATNAME_API formatname_modifier *formatname_get_modifiers(void) FORMATNAME_NO
 /* Frees a list of formatname_get_modifiers(); null does nothing. */
 FORMATNAME_API void formatname_release_modifiers(formatname_modifier *list) FORMATNAME_NOEXCEPT;
 
+/*
+ * What a code means, for a camera's configuration page. Every string is
+ * static and never null; an empty one says there is nothing to tell.
+ */
+typedef struct formatname_description {
+    const char *code;     /* as a catalogue row writes it: "#TC" */
+    const char *meaning;  /* what it gives, in a short English phrase */
+    const char *argument; /* what must follow the code in a template, as
+                           * "N: temperature sensor, from 1"; "" for nothing */
+    const char *example;  /* a template using it that formatname_check()
+                           * finds clean; "" for a code no modifier expands */
+} formatname_description;
+
+/*
+ * The description of `code`, written exactly as a catalogue row writes it
+ * ("%Y", "#TC", "#XM", "#dn"); null for a code the library does not know
+ * and for null. The record is static.
+ */
+FORMATNAME_API const formatname_description *formatname_describe(const char *code) FORMATNAME_NOEXCEPT;
+
+/*
+ * The description of row `row` of formatname_modifiers as the library
+ * ships it (a host's change of the row does not move it); null for a row
+ * outside 0 to FORMATNAME_MODIFIER_COUNT - 1. The record is static.
+ */
+FORMATNAME_API const formatname_description *formatname_describe_row(int row) FORMATNAME_NOEXCEPT;
+
+/*
+ * The description of the longest code that `text` begins with, or null:
+ * for the position of a finding, what the code there needs ("#TC0" gives
+ * the description of "#TC", whose argument names the number it takes).
+ */
+FORMATNAME_API const formatname_description *formatname_describe_at(const char *text) FORMATNAME_NOEXCEPT;
+
 /* ------------------------------------------------------------------------ */
 /* Template checking                                                        */
 /* ------------------------------------------------------------------------ */
@@ -414,6 +463,14 @@ FORMATNAME_API size_t formatname_check(const char *tmpl, const char *keep,
 /* A short English description of a finding kind, for messages; a static
  * string, never null ("unknown finding" for a kind out of range). */
 FORMATNAME_API const char *formatname_finding_text(int kind) FORMATNAME_NOEXCEPT;
+
+/*
+ * The stable name of a finding kind, for programs that read findings:
+ * "unexpanded", "malformed", "unknown-time-code", "unfinished",
+ * "not-distinct"; "unknown" for a kind out of range. A static string,
+ * never null; the names do not change between versions.
+ */
+FORMATNAME_API const char *formatname_finding_name(int kind) FORMATNAME_NOEXCEPT;
 
 /* Results the library does not act on are stored here; nothing reads it.
  * Stored with relaxed atomic stores, from whichever thread makes the call. */

@@ -5,3 +5,6 @@ if(TARGET readme_examples_test)
     FORMATNAME_README="${PROJECT_SOURCE_DIR}/README.md"
     FORMATNAME_DEMO_DIR="${PROJECT_SOURCE_DIR}/demo")
 endif()
+if(TARGET descriptions_test)
+  target_compile_definitions(descriptions_test PRIVATE FORMATNAME_README="${PROJECT_SOURCE_DIR}/README.md")
+endif()

@@ -111,8 +111,20 @@ expect "options" 0 "motion|3|03|M1/|Door|note|1699999999" \
 expect "long options" 0 "motion|3|M1/|Door|note|1699999999" \
     -- --event motion --video-source 3 --trigger M1/ --window Door --user-string note \
     --action-start 1699999999 --no-time '#e|#v|#t|#w|#u|#N'
-expect "options replace the environment" 0 "[opt][]" FORMATNAME_EVENTNAME=env FORMATNAME_TRIGGER=T \
+
+# --- Options over the environment's context: each replaces its own field ----
+expect "an option replaces its own field" 0 "[opt][T]" FORMATNAME_EVENTNAME=env FORMATNAME_TRIGGER=T \
     -- -e opt --no-time '[#e][#t]'
+expect "newer set, several fields replaced" 0 "motion|2|02|T|W|u|17" \
+    FORMATNAME_EVENTNAME=motion FORMATNAME_VIDEOSOURCE=3 FORMATNAME_TRIGGER=T FORMATNAME_MOTION_WINDOW_NAME=M \
+    FORMATNAME_USER_STRING=u START_PARAMETER_ACTION_START_TIMESTAMP=17 -- -v 2 -w W --no-time '#e|#v|#V|#t|#w|#u|#N'
+expect "older set, fields replaced" 0 "door|2|I1:/|M|note|17" \
+    EVENTNAME=door IMAGE=3 TRIGGER=X MOTIONWINDOW=M -- -v 2 -t I1:/ -u note -a 17 --no-time '#e|#v|#t|#w|#u|#N'
+expect "older set, event name replaced" 0 "[new][3]" EVENTNAME=door IMAGE=3 -- -e new --no-time '[#e][#v]'
+expect_stderr "event identifier next to the older set" 2 "--event-id cannot be used with the older environment set" \
+    EVENTNAME=door -- -i door --no-time '#s'
+expect_stderr "event identifier next to SEQNUM_FILE" 2 "--event-id cannot be used with the older environment set" \
+    SEQNUM_FILE=/tmp/x.seq -- -e x -i door --no-time '#s'
 expect "host values" 0 "[ 75][ 7.50][ 8][  1536][ 1.50]" \
     -- -e x -c 75 -r 7.5 -b 1572864 --no-time '[#c][#r][#R][#b][#B]'
 expect "host values unset" 0 "[  0][ 0.00][ 0][     0][ 0.00]" -- -e x --no-time '[#c][#r][#R][#b][#B]'
@@ -125,14 +137,11 @@ expect "given time with a fraction" 0 "2023-11-14 22:13:20.250 25" \
 expect "given time, seconds:micro" 0 "005 00" -- -e x --time $t:5000 '%v %f'
 expect "given time, six digits of fraction" 0 "000" -- -e x -T $t.000999 '%v'
 expect "time zone of the environment" 0 "23:13" TZ=CET -- -e x -T $t '%H:%M'
-expect "time 0 gives a blank" 0 " " -- -e x -T 0 'abc'
-expect "negative time gives a blank" 0 " " -- -e x -T -5 'abc'
 expect "no time keeps the codes" 0 "%Y-x" -- -e x --no-time '%Y-#e'
 expect "percent t" 0 "%t" -- -e x -T $t '%t'
 expect "file-name time" 0 "221320.250 /rec/1700000000:250000.jpg" \
     -- -e x -f /rec/$t:250000.jpg '%H%M%S.%v #f'
 expect "file-name time, bare name" 0 "22:13:20" -- -e x --file $t:0 '%T'
-expect "file name without a time" 0 " " -- -e x -f /rec/image.jpg '#f'
 run -e x 'now: %s'
 if [[ $rc == 0 && $out =~ ^now:\ ([0-9]+)$ ]] && (( ${BASH_REMATCH[1]} >= $(date +%s) - 60 )); then
     ok
@@ -213,6 +222,13 @@ event_dir_test() {
     printf '7' >/var/run/event/bad.seq
     "${t[@]}" -e x -i bad --no-time '#s' 2>&1 || echo "status $?"
     "${t[@]}" -e x -i ../door --no-time '#s' 2>&1 || echo "status $?"
+    # An option next to the environment's event keeps its sequence file.
+    printf 'NUMBER=7' >/var/run/event/m1.seq
+    env -i PATH="$PATH" FORMATNAME_EVENTNAME=motion FORMATNAME_EVENTID=m1 ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
+        "$tool" -v 2 --no-time '[#e]_#s_#v' || echo "status $?"
+    cat /var/run/event/m1.seq; echo
+    env -i PATH="$PATH" FORMATNAME_EVENTNAME=motion FORMATNAME_EVENTID=m1 ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
+        "$tool" -i door --no-time '[#e]_#s' || echo "status $?"
 }
 if [[ $(id -u) == 0 ]] && unshare --mount --propagation private true 2>/dev/null; then
     export -f event_dir_test
@@ -227,6 +243,7 @@ if [[ $(id -u) == 0 ]] && unshare --mount --propagation private true 2>/dev/null
     want+=$'\nformatname: Failed to init sequence numbers'
     want+=$'\nformatname: event identifier "../door" refused: it must name one file in /var/run/event/ (not empty, no \'/\', not "." or "..")'
     want+=$'\nformatname: cannot create the formatting context\nstatus 1'
+    want+=$'\n[motion]_00007_2\nNUMBER=8\n[motion]_00002'
     if [[ $rc == 77 ]]; then
         skipped=$((skipped + 1))
         echo "SKIP: event identifier: cannot mount a private /var/run"
@@ -240,12 +257,61 @@ else
     echo "SKIP: event identifier: needs root and a private mount namespace (unshare --mount)"
 fi
 
+# --- The event description of a PTZ preset ---------------------------------
+# The library reads its texts from /etc/event_desc.list only: a private
+# mount namespace lays a read-only overlay with the file over /etc.
+description_test() {
+    mount -t overlay formatname-test -o lowerdir="$desc_dir:/etc" /etc || return 77
+    local t=(env -i PATH="$PATH" TZ=UTC LC_ALL=C ASAN_OPTIONS="${ASAN_OPTIONS:-}")
+    "${t[@]}" "$tool" -e x -t P:12/ --ptz-preset Entrance -v 2 --no-time '#E' || echo "status $?"
+    "${t[@]}" PTZPRESET=Gate EVENTNAME=x TRIGGER=P:13/ "$tool" --no-time '#E' || echo "status $?"
+    "${t[@]}" PTZPRESET=Gate EVENTNAME=x TRIGGER=P:13/ "$tool" --ptz-preset Door --no-time '#E' || echo "status $?"
+}
+desc_dir=$scratch/etc
+mkdir -p "$desc_dir"
+printf '[EVENT_DESCRIPTIONS]\npreset=PTZ preset %%s reached on video source %%u\n' >"$desc_dir/event_desc.list"
+if [[ $(id -u) == 0 ]] && unshare --mount --propagation private true 2>/dev/null; then
+    export -f description_test
+    export tool desc_dir
+    out=$(unshare --mount --propagation private bash -c description_test 2>&1)
+    rc=$?
+    err=
+    want=$'PTZ preset Entrance reached on video source 2\nPTZ preset Gate reached on video source 0\nPTZ preset Door reached on video source 0'
+    if [[ $rc == 77 ]]; then
+        skipped=$((skipped + 1))
+        echo "SKIP: PTZ preset: cannot lay an overlay over /etc"
+    elif [[ $rc == 0 && $out == "$want" ]]; then
+        ok
+    else
+        bad "PTZ preset" "expected $(printf %q "$want")"
+    fi
+else
+    skipped=$((skipped + 1))
+    echo "SKIP: PTZ preset: needs root and a private mount namespace (unshare --mount)"
+fi
+
 # --- Templates that give nothing: status 1 ---------------------------------
 expect_stderr "does not fit" 1 "does not fit in 8 bytes (got as far as 'abcdef')" -- -e x --size 8 -T $t 'abcdefghij'
 expect_stderr "formatted time too long" 1 "does not fit in 4 bytes (got as far as '%Y')" -- -e x -s 4 -T $t '%Y'
 expect_stderr "event name too long" 1 "does not fit" -- -e "$(printf 'e%.0s' {1..40})" -s 16 --no-time 'x#e'
 expect_stderr "empty template" 1 "template '' expanded to nothing" -- -e x -T $t ''
-expect_stderr "size 1" 1 "expanded to nothing" -- -e x -s 1 --no-time 'a'
+expect_stderr "size 1" 1 "template 'a' does not fit in 1 bytes" -- -e x -s 1 --no-time 'a'
+expect_stderr "size 2" 1 "template 'ab' does not fit in 2 bytes" -- -e x -s 2 -T $t 'ab'
+expect_stderr "size 1, empty template" 1 "template '' expanded to nothing" -- -e x -s 1 -T $t ''
+expect_stderr "a modifier that gives nothing" 1 "template '#E' expanded to nothing" -- -e x -T $t '#E'
+# The library's single blank for a time it cannot format would make a file
+# named " ".
+expect_stderr "time 0" 1 "template 'abc' gave a single blank: the time is 0 or less" -- -e x -T 0 'abc'
+expect_stderr "negative time" 1 "gave a single blank: the time is 0 or less" -- -e x -T -5 'abc'
+expect_stderr "file name without a time" 1 "template '#f' gave a single blank: the file name carries no time" \
+    -- -e x -f /rec/image.jpg '#f'
+expect_stderr "a blank template" 1 "template ' ' gave a single blank: not a name" -- -e x --no-time ' '
+run -e x -n 2 -T 0 'abc'
+if [[ $rc == 1 && -z $out && $(grep -c 'single blank' <<<"$err") == 2 ]]; then
+    ok
+else
+    bad "a blank for each file" "expected two messages and no names"
+fi
 run -e x -s 8 --no-time 'ok' 'abcdefghij' 'fine'
 if [[ $rc == 1 && $out == $'ok\nfine' && $err == *"'abcdefghij' does not fit"* ]]; then
     ok
@@ -261,9 +327,15 @@ expect_stderr "missing argument" 2 "requires an argument" -- x -e
 for bad_arg in "--count 0" "--count abc" "--count -1" "-n 1000001" "--size 0" "-s 2x" \
                "--time abc" "--time 1.2345678" "--time $t:1000000" "--time $t." "--time 1e9" \
                "-c -1" "-c 4294967296" "-r abc" "-b 18446744073709551616" "--sequence x" \
-               "--max-sequence -2"; do
+               "--max-sequence -2" "--max-sequence 1x" "--sequence 4294967296" \
+               "-v abc" "-v -1" "-v 4294967296" "-v 2x" "--video-source +1" \
+               "-r nan" "-r inf" "-r -inf" "-r 1.5x" "-r 0x" "-b -1"; do
     read -r -a words <<<"$bad_arg"
     expect_stderr "bad value: $bad_arg" 2 "bad " -- -e x "${words[@]}" '#s'
+done
+for bad_arg in "-v" "-c" "-r" "-b" "--sequence" "--max-sequence" "-n" "-s"; do
+    expect_stderr "bad value: $bad_arg with a blank" 2 "bad " -- -e x "$bad_arg" ' 1' '#s'
+    expect_stderr "bad value: $bad_arg empty" 2 "bad " -- -e x "$bad_arg" '' '#s'
 done
 expect_stderr "time and file" 2 "exclude each other" -- -e x -T $t -f $t:0 'x'
 expect_stderr "no-time and time" 2 "exclude each other" -- -e x --no-time -T $t 'x'
@@ -271,11 +343,54 @@ expect_stderr "keep and file" 2 "--keep cannot be used with --file" -- -e x -k s
 # Options end at the first template, so a template may begin with '-'.
 expect "template after options" 0 "-x-" -- -e x --no-time -- '-#e-'
 
+# --- Options that would do nothing: status 2 -------------------------------
+for mix in "--check -e x" "--check -i d" "--check -n 2" "--check -T 1" "--check --no-time" "--check -s 9" \
+           "--check -0" "--check --no-save" "--check --ptz-preset p" "--check --sequence 3" \
+           "--list -e x" "--list -n 2" "--list -k s" "--list -f 1:0" "--list --null"; do
+    read -r -a words <<<"$mix"
+    expect_stderr "refused: $mix" 2 "cannot be used with --" -- "${words[@]}" '#s'
+done
+expect_stderr "refused: --list with a template" 2 "--list takes no template, got 'x'" -- --list 'x'
+expect_stderr "refused: --check names the option" 2 "--check cannot be used with --event" -- --check -e x '#s'
+
+# --- Names ended by NUL ------------------------------------------------------
+nul_out() { env -i PATH="$PATH" TZ=UTC LC_ALL=C ASAN_OPTIONS="${ASAN_OPTIONS:-}" "$tool" "$@" | od -An -c | tr -s ' \n' ' '; }
+[[ $(nul_out -e x -0 -n 2 --no-time 'a b#s') == " a b 0 0 0 0 1 \\0 a b 0 0 0 0 2 \\0 " ]] && ok ||
+    { rc=- out=$(nul_out -e x -0 -n 2 --no-time 'a b#s') err=; bad "null" "expected two names, each ended by NUL"; }
+[[ $(nul_out -e x --null --no-time $'a\nb') == " a \\n b \\0 " ]] && ok ||
+    { rc=- out=$(nul_out -e x --null --no-time $'a\nb') err=; bad "null, a newline in a name" "expected the name and NUL"; }
+
+# --- Write errors: status 1 and a message ----------------------------------
+if [[ -w /dev/full ]]; then
+    for args in "-e x --no-time name" "-e x -n 3 --no-time #s" "--list" "--help" "--version" "--check #F"; do
+        read -r -a words <<<"$args"
+        env -i PATH="$PATH" ASAN_OPTIONS="${ASAN_OPTIONS:-}" "$tool" "${words[@]}" >/dev/full 2>"$scratch/stderr"
+        rc=$? out= err=$(cat "$scratch/stderr")
+        if [[ $rc == 1 && $err == *"formatname: write error: No space left on device"* &&
+              $(grep -c 'write error' <<<"$err") == 1 ]]; then
+            ok
+        else
+            bad "write error: $args" "expected one write error message and status 1"
+        fi
+    done
+else
+    skipped=$((skipped + 1))
+    echo "SKIP: write errors: no /dev/full"
+fi
+
 # --- Help, version, list ---------------------------------------------------
 run --help
-if [[ $rc == 0 && $out == Usage:* && $out == *--no-save* && $out == *--count* ]]; then ok; else bad "help" "expected the usage on stdout"; fi
+if [[ $rc == 0 && $out == Usage:* && $out == *--no-save* && $out == *--count* && $out == *--ptz-preset* ]]; then
+    ok
+else
+    bad "help" "expected the usage on stdout"
+fi
 run --version
-if [[ $rc == 0 && $out =~ ^formatname\ [0-9]+\.[0-9]+ ]]; then ok; else bad "version" "expected the version"; fi
+if [[ $rc == 0 && $out =~ ^formatname\ ([0-9]+\.[0-9]+\.[0-9]+)$'\n'libformatname\ ([0-9]+\.[0-9]+\.[0-9]+)$ ]]; then
+    ok
+else
+    bad "version" "expected the tool's and the library's version, a line each"
+fi
 run --list
 if [[ $rc == 0 && ${out%%$'\n'*} == "%c" && $'\n'$out$'\n' == *$'\n#e\n'* && $'\n'$out$'\n' != *$'\n#F\n'* ]]; then
     ok
@@ -294,7 +409,80 @@ else
 fi
 expect "check: keep list" 0 "" -- --check -k F '/rec/#F_%v.jpg'
 expect_stderr "check and list" 2 "exclude each other" -- --check --list 'x'
+expect "check: debug is harmless" 0 "" -- --check --debug '#s'
 expect_stderr "check without a template" 2 "no template given" -- --check
+
+# --- Descriptions and JSON -------------------------------------------------
+run --list
+if [[ $rc == 0 && $out == *$'\n#s\n#S' ]]; then ok; else bad "list: sequence numbers" "expected #s and #S at the end"; fi
+lines=$(wc -l <<<"$out")
+run --list --long
+if [[ $rc == 0 && $(wc -l <<<"$out") == "$lines" && $'\n'$out == *$'\n#TC    sensor N in Celsius'*'; takes N: the temperature sensor, from 1; example: #TC1_#s'* ]]; then
+    ok
+else
+    bad "list --long" "expected a line per code with its description, the #TC line taking N"
+fi
+expect_stderr "long without list" 2 "--long goes with --list" -- --long 'x'
+expect_stderr "long and json" 2 "--long and --json exclude each other" -- --list --long --json
+run --check '#U'
+if [[ $rc == 1 && $out == "'#U' offset 0: #U: the template ends inside this code: #U takes N: the fan, from 1, as in #U1_#s"$'\n'* ]]; then
+    ok
+else
+    bad "check: a stem" "expected the number #U needs"
+fi
+if command -v python3 >/dev/null; then
+    # Every string escaped: the output parses, and what it holds is the
+    # template byte for byte (a byte that is not UTF-8 as its code point).
+    json_check() { python3 -c "$1" <<<"$out" >"$scratch/py" 2>&1; }
+    run --list --json
+    if [[ $rc == 0 ]] && json_check '
+import json, sys
+codes = json.load(sys.stdin)
+assert len(codes) == '"$lines"', len(codes)
+for c in codes:
+    assert set(c) == {"code", "description", "argument", "example"}, c
+    assert c["description"] and c["example"], c
+print("\n".join(c["example"] for c in codes))'; then
+        ok
+        mapfile -t examples <"$scratch/py"
+        run --check "${examples[@]}"
+        if [[ $rc == 0 && -z $out ]]; then ok; else bad "list --json: examples" "expected every example clean"; fi
+    else
+        bad "list --json" "expected an entry per offered code: $(cat "$scratch/py")"
+    fi
+    run --check --json $'a"b\\\n#F\x80%Q' '#TC0_#s' 'ok_#s'
+    if [[ $rc == 1 ]] && json_check '
+import json, sys
+t = json.load(sys.stdin)
+assert [e["template"] for e in t] == ["a\"b\\\n#F\x80%Q", "#TC0_#s", "ok_#s"], t
+f = t[0]["findings"]
+assert [(x["kind"], x["offset"], x["length"], x["text"]) for x in f] == [
+    ("unexpanded", 5, 2, "#F"), ("unknown-time-code", 8, 2, "%Q"), ("not-distinct", 10, 0, "")], f
+g = t[1]["findings"]
+assert g == [{"kind": "malformed", "offset": 0, "length": 4, "text": "#TC0",
+              "message": "this modifier gives nothing as written",
+              "needs": "N: the temperature sensor, from 1", "example": "#TC1_#s"}], g
+assert t[2]["findings"] == []'; then
+        ok
+    else
+        bad "check --json" "expected every finding with its kind name, offset, length and text: $(cat "$scratch/py")"
+    fi
+    expect "check --json: clean" 0 $'[\n{"template":"ok_#s","findings":[]}\n]' -- --check --json 'ok_#s'
+    run -e $'mo"\nti' --no-time --json -s 8 '#e' 'abcdefgh' ''
+    if [[ $rc == 1 ]] && json_check '
+import json, sys
+t = json.load(sys.stdin)
+assert t == [{"template": "#e", "name": "mo\"\nti", "length": 6, "result": "named"},
+             {"template": "abcdefgh", "name": "abcdef", "length": 0, "result": "does-not-fit"},
+             {"template": "", "name": "", "length": 0, "result": "nothing"}], t'; then
+        ok
+    else
+        bad "expansion --json" "expected name, length and result of each: $(cat "$scratch/py")"
+    fi
+else
+    skipped=$((skipped + 1))
+    echo "SKIP: JSON output: no python3 to read it"
+fi
 
 # --- Status cache stand-in -------------------------------------------------
 if [[ $statuscache == statuscache ]]; then
@@ -317,6 +505,10 @@ EOF
     expect "no status file, no values" 0 "[][]" -- -e x -v 1 --no-time '[#x][#P]'
     expect_stderr "unreadable status file" 2 "cannot read the status file" \
         -- -e x --status-file "$scratch/none.txt" 'x'
+    expect_stderr "refused: --check with --status-file" 2 "--check cannot be used with --status-file" \
+        -- --check --status-file "$scratch/status.txt" 'x'
+    run --list --status-file "$scratch/status.txt"
+    if [[ $rc == 0 && $'\n'$out$'\n' == *$'\n#x\n'* ]]; then ok; else bad "list with a status file" "expected #x offered"; fi
 else
     expect_stderr "no status file option" 2 "unrecognized option" -- -e x --status-file /dev/null 'x'
 fi

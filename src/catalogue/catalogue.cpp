@@ -1,7 +1,10 @@
 // The table of every code and modifier, and the list of those this camera
 // can supply.
 #include <cstdlib>
+#include <cstring>
+#include <span>
 
+#include "expand/engine.h"
 #include "formatname.h"
 #include "sources/statuscache_query.h"
 
@@ -128,6 +131,41 @@ formatname_modifier formatname_modifiers[FORMATNAME_MODIFIER_COUNT] = {
 
 namespace {
 
+// The texts of the rows as the library ships them: a host may change the
+// table, the descriptions stay with the rows.
+constexpr const char *shipped_text[FORMATNAME_MODIFIER_COUNT] = {
+    "%c", "%D", "%F", "%p", "%r", "%R", "%T", "%X", "%z", "%Z", "%C", "%G", "%g", "%Y", "%y", "%b", "%B", "%h", "%m", "%U", "%V", "%W", "%a", "%A", "%d", "%e", "%j", "%u", "%w", "%H", "%I", "%k", "%l", "%M", "%f", "%v", "%s", "%S", "#i", "#m", "#M", "#n", "#U", "#TC", "#TF", "#b", "#B", "#r", "#R", "#v", "#V", "#c", "#F", "#x", "#y", "#z", "#Z", "#p", "#P", "#L", "#e", "#E", "#f", "#N", "#t", "#u", "#w", "#av", "#gv", "#Gv", "#hv", "#al", "#ah", "#gl", "#gh", "#Gl", "#Gh", "#hl", "#hh", "#lv", "#ln", "#WB", "#WOS", "#WTC", "#WTF", "#WIS", "#XM", "#s", "#S", "#D", "%%", "##", "#op", "#or", "#dn", "#JC", "#JF", "#JA", "#PWR:mom", "#PWR:avg", "#PWR:max", "#AQPM1.0", "#AQPM2.5", "#AQPM4.0", "#AQPM10.0", "#AQTEMP", "#AQHUM", "#AQCO2", "#AQNOX", "#AQVOC", "#AQAQI", 
+};
+
+// The names no modifier expands as written; they belong to no family.
+constexpr const char stays[] = "stays as written: no modifier expands it";
+constexpr const char power[] = "read as #P, the preset name, and the text after it";
+constexpr formatname_description unexpanded_descriptions[] = {
+    {"#F", stays, "", ""},        {"#L", stays, "", ""},        {"#WB", stays, "", ""},
+    {"#WOS", stays, "", ""},      {"#WTC", stays, "", ""},      {"#WTF", stays, "", ""},
+    {"#WIS", stays, "", ""},      {"#op", stays, "", ""},       {"#or", stays, "", ""},
+    {"#PWR:mom", power, "", ""},  {"#PWR:avg", power, "", ""},  {"#PWR:max", power, "", ""},
+    {"#AQPM1.0", stays, "", ""},  {"#AQPM2.5", stays, "", ""},  {"#AQPM4.0", stays, "", ""},
+    {"#AQPM10.0", stays, "", ""}, {"#AQTEMP", stays, "", ""},   {"#AQHUM", stays, "", ""},
+    {"#AQCO2", stays, "", ""},    {"#AQNOX", stays, "", ""},    {"#AQVOC", stays, "", ""},
+    {"#AQAQI", stays, "", ""},
+};
+
+using description_list = std::span<const formatname_description> (*)() noexcept;
+std::span<const formatname_description> unexpanded() noexcept { return unexpanded_descriptions; }
+constexpr description_list description_lists[] = {
+    fn::engine_descriptions,
+    fn::time_code_descriptions,
+    fn::context_fields::descriptions,
+    fn::event_description::descriptions,
+    fn::network::descriptions,
+    fn::ptz::descriptions,
+    fn::temperature_fan_daynight::descriptions,
+    fn::dynamic_text::descriptions,
+    fn::sensors::descriptions,
+    unexpanded,
+};
+
 // Row numbers whose offer depends on what this camera has.
 constexpr int fan_row = 42;              // "#U"
 constexpr int sensor_values_first = 67;  // "#av" .. "#hv"
@@ -153,7 +191,7 @@ bool available(int row) noexcept {
     if (row == lens_name_row) return formatname_sensor_optics_lens_name_exist();
     if (row == daynight_row) {
         // The size "#dn" uses, for video source 1.
-        char state[19];
+        char state[fn::daynight_size];
         get_daynight(1, state, sizeof state);
         return state[0] != '\0';
     }
@@ -182,5 +220,33 @@ formatname_modifier *formatname_get_modifiers(void) noexcept {
 }
 
 void formatname_release_modifiers(formatname_modifier *list) noexcept { std::free(list); }
+
+const formatname_description *formatname_describe(const char *code) noexcept {
+    if (code == nullptr) return nullptr;
+    for (description_list list : description_lists)
+        for (const formatname_description &d : list())
+            if (std::strcmp(d.code, code) == 0) return &d;
+    return nullptr;
+}
+
+const formatname_description *formatname_describe_at(const char *text) noexcept {
+    if (text == nullptr) return nullptr;
+    const formatname_description *best = nullptr;
+    size_t best_length = 0;
+    for (description_list list : description_lists)
+        for (const formatname_description &d : list()) {
+            const size_t n = std::strlen(d.code);
+            if (n > best_length && std::strncmp(text, d.code, n) == 0) {
+                best = &d;
+                best_length = n;
+            }
+        }
+    return best;
+}
+
+const formatname_description *formatname_describe_row(int row) noexcept {
+    if (row < 0 || row >= FORMATNAME_MODIFIER_COUNT) return nullptr;
+    return formatname_describe(shipped_text[row]);
+}
 
 }  // extern "C"

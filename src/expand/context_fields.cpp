@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "expand/engine.h"
+#include "expand/output.h"
 
 namespace fn::context_fields {
 
@@ -28,54 +29,80 @@ int32_t rounded(double r) noexcept {
 
 }  // namespace
 
-step e(expansion &x, const char *) noexcept { return text(x, x.ctx()->event_name); }
-step f(expansion &x, const char *) noexcept { return text(x, x.ctx()->file_name); }
-step N(expansion &x, const char *) noexcept { return text(x, x.ctx()->action_start_time); }
-step t(expansion &x, const char *) noexcept { return text(x, x.ctx()->trigger); }
-step u(expansion &x, const char *) noexcept { return text(x, x.ctx()->user_string); }
-step w(expansion &x, const char *) noexcept { return text(x, x.ctx()->motion_window); }
+element read_field(const char *) noexcept { return {2, shape::whole}; }
 
-step s(expansion &x, const char *) noexcept {
+namespace {
+
+constexpr formatname_description field_descriptions[] = {
+    {"#e", "event name", "", "#e_#s"},
+    {"#f", "the file name given to formatname()", "", "#f"},
+    {"#N", "action start time, as text", "", "#N_#s"},
+    {"#t", "trigger", "", "#t_#s"},
+    {"#u", "user string", "", "#u_#s"},
+    {"#w", "motion window name", "", "#w_#s"},
+    {"#s", "sequence number modulo 100000, 5 digits", "", "#s"},
+    {"#S", "sequence number, 10 digits", "", "#S"},
+    {"#v", "video source 1-9; ? above", "", "#v_#s"},
+    {"#V", "video source, 2 digits; ?? above 99", "", "#V_#s"},
+    {"#c", "host value c_value, %3u, cut to 3", "", "#c_#s"},
+    {"#r", "host value r_value, %5.2lf", "", "#r_#s"},
+    {"#R", "r_value rounded, 2 or 3 digits", "", "#R_#s"},
+    {"#b", "host value b_value / 1024, %6lu", "", "#b_#s"},
+    {"#B", "b_value / 1048576, %5.2lf", "", "#B_#s"},
+};
+
+}  // namespace
+
+std::span<const formatname_description> descriptions() noexcept { return field_descriptions; }
+
+step event_name(expansion &x, const char *) noexcept { return text(x, x.ctx()->event_name); }
+step file_name(expansion &x, const char *) noexcept { return text(x, x.ctx()->file_name); }
+step action_start_time(expansion &x, const char *) noexcept { return text(x, x.ctx()->action_start_time); }
+step trigger(expansion &x, const char *) noexcept { return text(x, x.ctx()->trigger); }
+step user_string(expansion &x, const char *) noexcept { return text(x, x.ctx()->user_string); }
+step motion_window(expansion &x, const char *) noexcept { return text(x, x.ctx()->motion_window); }
+
+step sequence_five_digits(expansion &x, const char *) noexcept {
     return {2, x.append_decimal(5, x.ctx()->sequence_number % 100000u, '0')};
 }
 
-step S(expansion &x, const char *) noexcept {
+step sequence_ten_digits(expansion &x, const char *) noexcept {
     return {2, x.append_decimal(10, x.ctx()->sequence_number, '0')};
 }
 
-step v(expansion &x, const char *) noexcept {
+step video_source_digit(expansion &x, const char *) noexcept {
     uint32_t source = x.ctx()->video_source;
     if (source == 0) return {2, true};
     if (source > 9) return {2, x.append("?", 1)};
     return {2, x.append_decimal(1, source, ' ')};
 }
 
-step V(expansion &x, const char *) noexcept {
+step video_source_two_digits(expansion &x, const char *) noexcept {
     uint32_t source = x.ctx()->video_source;
     if (source == 0) return {2, true};
     if (source > 99) return {2, x.append("??", 2)};
     return {2, x.append_decimal(2, source, '0')};
 }
 
-step c(expansion &x, const char *) noexcept {
+step c_value(expansion &x, const char *) noexcept {
     return {2, x.append_decimal(3, x.ctx()->c_value, ' ')};
 }
 
-step r(expansion &x, const char *) noexcept {
+step r_value(expansion &x, const char *) noexcept {
     return {2, x.append_fixed(5, "%5.2lf", x.ctx()->r_value)};
 }
 
-step R(expansion &x, const char *) noexcept {
+step r_value_rounded(expansion &x, const char *) noexcept {
     int32_t k = rounded(x.ctx()->r_value);
     if (k > 99) return {2, x.append_decimal(3, k, ' ')};
     return {2, x.append_decimal(2, k, ' ')};
 }
 
-step b(expansion &x, const char *) noexcept {
+step b_value_kib(expansion &x, const char *) noexcept {
     return {2, x.append_decimal(6, static_cast<int64_t>(x.ctx()->b_value >> 10), ' ')};
 }
 
-step B(expansion &x, const char *) noexcept {
+step b_value_mib(expansion &x, const char *) noexcept {
     double mib = static_cast<double>(x.ctx()->b_value) * (1.0 / 1024) * (1.0 / 1024);
     return {2, x.append_fixed(5, "%5.2lf", mib)};
 }

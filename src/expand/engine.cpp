@@ -17,7 +17,8 @@ namespace fn {
 namespace {
 
 struct entry {
-    handler fn;
+    handler expand;
+    reader read;
     // The modifier reads or fills the context. Without one the call ends
     // with an empty result instead of running the handler.
     bool reads_context;
@@ -25,53 +26,55 @@ struct entry {
 
 constexpr std::array<entry, 256> make_dispatch() {
     std::array<entry, 256> t{};
-    auto set = [&t](char c, handler fn, bool reads_context) {
-        t[static_cast<unsigned char>(c)] = entry{fn, reads_context};
+    auto set = [&t](char c, handler expand, reader read, bool reads_context) {
+        t[static_cast<unsigned char>(c)] = entry{expand, read, reads_context};
     };
     // Event and host data of the context.
-    set('e', context_fields::e, true);
-    set('f', context_fields::f, true);
-    set('N', context_fields::N, true);
-    set('t', context_fields::t, true);
-    set('u', context_fields::u, true);
-    set('w', context_fields::w, true);
-    set('s', context_fields::s, true);
-    set('S', context_fields::S, true);
-    set('v', context_fields::v, true);
-    set('V', context_fields::V, true);
-    set('c', context_fields::c, true);
-    set('r', context_fields::r, true);
-    set('R', context_fields::R, true);
-    set('b', context_fields::b, true);
-    set('B', context_fields::B, true);
+    namespace cf = context_fields;
+    set('e', cf::event_name, cf::read_field, true);
+    set('f', cf::file_name, cf::read_field, true);
+    set('N', cf::action_start_time, cf::read_field, true);
+    set('t', cf::trigger, cf::read_field, true);
+    set('u', cf::user_string, cf::read_field, true);
+    set('w', cf::motion_window, cf::read_field, true);
+    set('s', cf::sequence_five_digits, cf::read_field, true);
+    set('S', cf::sequence_ten_digits, cf::read_field, true);
+    set('v', cf::video_source_digit, cf::read_field, true);
+    set('V', cf::video_source_two_digits, cf::read_field, true);
+    set('c', cf::c_value, cf::read_field, true);
+    set('r', cf::r_value, cf::read_field, true);
+    set('R', cf::r_value_rounded, cf::read_field, true);
+    set('b', cf::b_value_kib, cf::read_field, true);
+    set('B', cf::b_value_mib, cf::read_field, true);
     // The description of what fired the event.
-    set('E', event_description::E, true);
+    set('E', event_description::description, event_description::read_description, true);
     // Network identity, cached in the context.
-    set('i', network::i, true);
-    set('m', network::m, true);
-    set('M', network::M, true);
-    set('n', network::n, true);
+    set('i', network::ip_address, network::read_identity, true);
+    set('m', network::mac_tail, network::read_identity, true);
+    set('M', network::mac_address, network::read_identity, true);
+    set('n', network::host_name, network::read_identity, true);
     // PTZ head of the event's video source.
-    set('p', ptz::p, true);
-    set('P', ptz::P, true);
-    set('x', ptz::x, true);
-    set('y', ptz::y, true);
-    set('z', ptz::z, true);
-    set('Z', ptz::Z, true);
+    set('p', ptz::preset_number, ptz::read_ptz, true);
+    set('P', ptz::preset_name, ptz::read_ptz, true);
+    set('x', ptz::pan, ptz::read_ptz, true);
+    set('y', ptz::tilt, ptz::read_ptz, true);
+    set('z', ptz::zoom_position, ptz::read_ptz, true);
+    set('Z', ptz::zoom_magnification, ptz::read_ptz, true);
     // Temperatures, fans, day/night.
-    set('T', environment::T, false);
-    set('J', environment::J, false);
-    set('U', environment::U, false);
-    set('d', environment::d, true);
+    namespace tfd = temperature_fan_daynight;
+    set('T', tfd::sensor_temperature, tfd::read_sensor_temperature, false);
+    set('J', tfd::image_temperature, tfd::read_image_temperature, false);
+    set('U', tfd::fan_status, tfd::read_fan_status, false);
+    set('d', tfd::day_night, tfd::read_day_night, true);
     // Dynamic text and MQTT.
-    set('D', dynamic_text::D, true);
-    set('X', dynamic_text::X, false);
+    set('D', dynamic_text::dynamic_text, dynamic_text::read_dynamic_text, true);
+    set('X', dynamic_text::mqtt, dynamic_text::read_mqtt, false);
     // Image sensor and optics.
-    set('a', sensors::a, false);
-    set('g', sensors::g, false);
-    set('G', sensors::G, false);
-    set('h', sensors::h, false);
-    set('l', sensors::l, false);
+    set('a', sensors::tenths_value, sensors::read_sensor_value, false);
+    set('g', sensors::first_integer, sensors::read_sensor_value, false);
+    set('G', sensors::second_integer, sensors::read_sensor_value, false);
+    set('h', sensors::exposure_time, sensors::read_sensor_value, false);
+    set('l', sensors::optics, sensors::read_optics, false);
     return t;
 }
 
@@ -321,23 +324,64 @@ bool quick_format(char *dst, size_t size, const char *raw, size_t n, const size_
 
 }  // namespace
 
-// Walks the template into the raw text and formats the time. Returns the
-// call's result and leaves dst written as the result table says.
-int run(expansion &x, const char *tmpl, const char *keep) noexcept {
-    const char *at = tmpl;
-    // Knowing where the template ends lets plain text go eight bytes at a
-    // time without ever reading past the terminating NUL.
-    const char *const tmpl_end = tmpl + std::strlen(tmpl);
-    bool stopped = false;
-    for (;;) {
-        // The common case in one tight loop: plain characters, a piece each,
-        // and time codes copied for strftime, two characters that fit
-        // together or not at all. The raw text ends at `end` at the latest.
-        char *out = x.raw_ + x.pos_;
-        char *const end = x.raw_ + x.size_ - 2;
+#if defined(FORMATNAME_OBSERVE_STEPS)
+void (*step_observer)(const char *tmpl, size_t offset, size_t consumed) noexcept = nullptr;
+#define FORMATNAME_OBSERVE(at, consumed) \
+    (step_observer ? step_observer(tmpl_, static_cast<size_t>((at) - tmpl_), (consumed)) : void())
+#else
+#define FORMATNAME_OBSERVE(at, consumed) void()
+#endif
+
+// One walk over the template into the raw text, then the final stage. The
+// walk's steps: a run of plain text (with the time codes that strftime
+// makes), a time code the engine makes itself, a '#' modifier. A step
+// that meets a piece that does not fit reports it, and run() takes the one
+// overflow path.
+class walk {
+public:
+    walk(expansion &x, const char *tmpl, const char *keep) noexcept
+        : x_(x), tmpl_(tmpl), keep_(keep), at_(tmpl), tmpl_end_(tmpl + std::strlen(tmpl)) {}
+
+    // The call's result; dst is written as the result table says.
+    int run() noexcept {
+        for (;;) {
+            if (!plain_text()) return overflow();
+            outcome o;
+            if (*at_ == '\0')
+                o = outcome::ended;
+            else if (*at_ == '%')
+                o = own_time_code();
+            else
+                o = modifier();
+            switch (o) {
+                case outcome::go_on: break;
+                case outcome::ended: return final_stage();
+                case outcome::overflow: return overflow();
+                case outcome::no_context: x_.dst_[0] = '\0'; return 0;
+            }
+        }
+    }
+
+private:
+    enum class outcome { go_on, ended, overflow, no_context };
+
+    static outcome appended(bool fits) noexcept { return fits ? outcome::go_on : outcome::overflow; }
+
+    // Plain characters, a piece each, and time codes copied for strftime,
+    // two characters that fit together or not at all, in one tight loop.
+    // Stops at a '#', a '%' of the engine's own codes or the end; false
+    // when a piece does not fit.
+    bool plain_text() noexcept {
+        const char *at = at_;
+        char *out = x_.raw_ + x_.pos_;
+        // The raw text ends at `end` at the latest.
+        char *const end = x_.raw_ + x_.size_ - 2;
+        bool fits = true;
         for (;;) {
             unsigned char c;
-            if (std::endian::native == std::endian::little && tmpl_end - at >= 8 && end - out >= 8) {
+            // Knowing where the template ends lets plain text go eight
+            // bytes at a time without ever reading past the terminating NUL.
+            if (std::endian::native == std::endian::little && tmpl_end_ - at >= 8 && end - out >= 8) {
                 uint64_t word;
                 std::memcpy(&word, at, 8);
                 // Eight bytes of room: copying all eight is safe, and only
@@ -357,7 +401,7 @@ int run(expansion &x, const char *tmpl, const char *keep) noexcept {
                 c = static_cast<unsigned char>(*at);
                 if (!stops[c]) {
                     if (out == end) {
-                        stopped = true;
+                        fits = false;
                         break;
                     }
                     *out++ = static_cast<char>(c);
@@ -365,116 +409,134 @@ int run(expansion &x, const char *tmpl, const char *keep) noexcept {
                     continue;
                 }
             }
-            if (c == '%' && !own_time_codes[static_cast<unsigned char>(at[1])]) {
-                if (end - out < 2) {
-                    stopped = true;
-                    break;
-                }
-                if (quick_time_codes[static_cast<unsigned char>(at[1])] &&
-                    x.quick_codes_ < expansion::max_quick_codes) {
-                    x.quick_at_[x.quick_codes_] = static_cast<size_t>(out - x.raw_);
-                    x.quick_code_[x.quick_codes_++] = at[1];
-                } else {
-                    x.quick_ = false;
-                }
-                out[0] = '%';
-                out[1] = at[1];
-                out += 2;
-                at += 2;
-            } else {
+            if (c != '%' || own_time_codes[static_cast<unsigned char>(at[1])]) break;
+            if (end - out < 2) {
+                fits = false;
                 break;
             }
-        }
-        x.pos_ = static_cast<size_t>(out - x.raw_);
-        if (stopped) break;
-
-        const char c = *at;
-        if (c == '\0') break;
-        if (c == '%') {
-            // The codes the engine makes itself; the others went by above.
-            const char c2 = at[1];
-            if (c2 == '\0') break;  // a lone '%' at the end is dropped
-            bool ok;
-            if (c2 == 't') {
-                ok = x.append("%%t", 3);
-            } else if (c2 == 'v') {
-                ok = x.append_decimal(3, microseconds(x.when_) / 1000, '0');
+            FORMATNAME_OBSERVE(at, 2);
+            if (quick_time_codes[static_cast<unsigned char>(at[1])] && x_.quick_codes_ < expansion::max_quick_codes) {
+                x_.quick_at_[x_.quick_codes_] = static_cast<size_t>(out - x_.raw_);
+                x_.quick_code_[x_.quick_codes_++] = at[1];
             } else {
-                ok = x.append_decimal(2, microseconds(x.when_) / 10000, '0');
+                x_.quick_ = false;
             }
-            if (!ok) {
-                stopped = true;
-                break;
-            }
+            out[0] = '%';
+            out[1] = at[1];
+            out += 2;
             at += 2;
-        } else {
-            const char c1 = at[1];
-            if (c1 == '\0') break;  // a lone '#' at the end is dropped
-            if (is_kept(keep, c1)) {
-                if (!x.append(at, 2)) {
-                    stopped = true;
-                    break;
-                }
-                at += 2;
-                continue;
-            }
-            if (c1 == '#') {
-                if (!x.append("#", 1)) {
-                    stopped = true;
-                    break;
-                }
-                at += 2;
-                continue;
-            }
-            const entry &e = dispatch[static_cast<unsigned char>(c1)];
-            if (e.fn == nullptr) {
-                if (!x.append(at, 2)) {
-                    stopped = true;
-                    break;
-                }
-                at += 2;
-                continue;
-            }
-            if (e.reads_context && x.ctx_ == nullptr) {
-                x.dst_[0] = '\0';
-                return 0;
-            }
-            step s = e.fn(x, at);
-            if (!s.go_on) {
-                stopped = true;
-                break;
-            }
-            at += s.consumed;
         }
+        at_ = at;
+        x_.pos_ = static_cast<size_t>(out - x_.raw_);
+        return fits;
     }
 
-    if (stopped) {
-        copy_raw(x.dst_, x.raw_, x.pos_);
+    // "%t", "%v", "%f", and a lone '%' at the end, which is dropped.
+    outcome own_time_code() noexcept {
+        const char c2 = at_[1];
+        FORMATNAME_OBSERVE(at_, c2 == '\0' ? 1 : 2);
+        if (c2 == '\0') return outcome::ended;
+        bool fits;
+        if (c2 == 't')
+            fits = x_.append("%%t", 3);
+        else if (c2 == 'v')
+            fits = x_.append_decimal(3, microseconds(x_.when_) / 1000, '0');
+        else
+            fits = x_.append_decimal(2, microseconds(x_.when_) / 10000, '0');
+        at_ += 2;
+        return appended(fits);
+    }
+
+    // The '#' at at_: a kept letter, "##", a letter without a modifier, or
+    // the family handler of its letter. A lone '#' at the end is dropped.
+    outcome modifier() noexcept {
+        const char c1 = at_[1];
+        if (c1 == '\0') {
+            FORMATNAME_OBSERVE(at_, 1);
+            return outcome::ended;
+        }
+        const entry &e = dispatch[static_cast<unsigned char>(c1)];
+        if (is_kept(keep_, c1) || c1 == '#' || e.expand == nullptr) {
+            FORMATNAME_OBSERVE(at_, 2);
+            // "##" gives one '#'; the others stay as written.
+            const bool fits = x_.append(at_, c1 == '#' && !is_kept(keep_, c1) ? 1 : 2);
+            at_ += 2;
+            return appended(fits);
+        }
+        if (e.reads_context && x_.ctx_ == nullptr) return outcome::no_context;
+        const step s = e.expand(x_, at_);
+        if (!s.go_on) return outcome::overflow;
+        FORMATNAME_OBSERVE(at_, s.consumed);
+        at_ += s.consumed;
+        return outcome::go_on;
+    }
+
+    // The raw text as it stood before the piece that did not fit goes to
+    // dst unformatted.
+    int overflow() noexcept {
+        copy_raw(x_.dst_, x_.raw_, x_.pos_);
         return 0;
     }
-    if (x.when_ == nullptr) {
-        copy_raw(x.dst_, x.raw_, x.pos_);
-        return static_cast<int>(x.pos_);
+
+    int final_stage() noexcept {
+        if (x_.when_ == nullptr) {
+            copy_raw(x_.dst_, x_.raw_, x_.pos_);
+            return static_cast<int>(x_.pos_);
+        }
+        tzset();
+        if (x_.when_->tv_sec <= 0) {
+            x_.dst_[0] = ' ';
+            x_.dst_[1] = '\0';
+            return 1;
+        }
+        struct tm local;
+        time_t seconds = x_.when_->tv_sec;
+        if (localtime_r(&seconds, &local) == nullptr) return 0;
+        size_t n;
+        if (!x_.quick_ || !quick_format(x_.dst_, x_.size_, x_.raw_, x_.pos_, x_.quick_at_, x_.quick_code_,
+                                        x_.quick_codes_, local, &n))
+            n = format_time(x_.dst_, x_.size_, x_.raw_, x_.pos_, local);
+        if (n == 0) {
+            // Too long, or empty: the raw text, unformatted.
+            copy_raw(x_.dst_, x_.raw_, x_.pos_);
+            return 0;
+        }
+        return static_cast<int>(n);
     }
-    tzset();
-    if (x.when_->tv_sec <= 0) {
-        x.dst_[0] = ' ';
-        x.dst_[1] = '\0';
-        return 1;
+
+    expansion &x_;
+    const char *const tmpl_;
+    const char *const keep_;
+    const char *at_;
+    const char *const tmpl_end_;
+};
+
+element read_element(const char *at, const char *keep) noexcept {
+    if (at[0] == '%') {
+        if (at[1] == '\0') return {1, shape::unfinished};
+        return {2, shape::whole, at[1]};
     }
-    struct tm local;
-    time_t seconds = x.when_->tv_sec;
-    if (localtime_r(&seconds, &local) == nullptr) return 0;
-    size_t n;
-    if (!x.quick_ || !quick_format(x.dst_, x.size_, x.raw_, x.pos_, x.quick_at_, x.quick_code_,
-                                   x.quick_codes_, local, &n))
-        n = format_time(x.dst_, x.size_, x.raw_, x.pos_, local);
-    if (n == 0) {
-        copy_raw(x.dst_, x.raw_, x.pos_);
-        return 0;
-    }
-    return static_cast<int>(n);
+    const char c1 = at[1];
+    if (c1 == '\0') return {1, shape::unfinished};
+    if (is_kept(keep, c1) || c1 == '#') return {2, shape::whole, c1};
+    const entry &e = dispatch[static_cast<unsigned char>(c1)];
+    if (e.read == nullptr) return {2, shape::no_modifier, c1};
+    return e.read(at);
 }
+
+namespace {
+
+constexpr formatname_description own_descriptions[] = {
+    {"%%", "a percent sign", "", "100%%_#s"},
+    {"%t", "the two characters %t (not a tab)", "", "%t_#s"},
+    {"%v", "milliseconds, 3 digits", "", "%v"},
+    {"%f", "hundredths of a second, 2 digits", "", "%f"},
+    {"##", "a #", "", "##_#s"},
+};
+
+}  // namespace
+
+std::span<const formatname_description> engine_descriptions() noexcept { return own_descriptions; }
 
 namespace {
 
@@ -529,7 +591,7 @@ int formatstring_full(char *dst, size_t size, const char *tmpl, formatname_conte
         dst[0] = '\0';
     } else {
         fn::expansion x(dst, size, scratch, ctx, when);
-        result = fn::run(x, tmpl, keep);
+        result = fn::walk(x, tmpl, keep).run();
     }
     std::free(scratch);
     return result;

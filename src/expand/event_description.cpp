@@ -323,7 +323,19 @@ char *build_event_description(const formatname_context *ctx) noexcept {
     }
 }
 
-step E(expansion &x, const char *) noexcept {
+element read_description(const char *) noexcept { return {2, shape::whole}; }
+
+namespace {
+
+constexpr formatname_description description_descriptions[] = {
+    {"#E", "what fired the event, as a sentence from /etc/event_desc.list", "", "#E_#s"},
+};
+
+}  // namespace
+
+std::span<const formatname_description> descriptions() noexcept { return description_descriptions; }
+
+step description(expansion &x, const char *) noexcept {
     formatname_context *ctx = x.ctx();
     if (ctx->event_description == nullptr) {
         if (ctx->trigger == nullptr) return {2, true};

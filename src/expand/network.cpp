@@ -141,19 +141,37 @@ const char *mac_address(formatname_context *ctx) noexcept {
 
 }  // namespace
 
-step i(expansion &x, const char *) noexcept {
+element read_identity(const char *) noexcept { return {2, shape::whole}; }
+
+namespace {
+
+constexpr formatname_description identity_descriptions[] = {
+    {"#i",
+     "IP address: the first IPv4 address that is not loopback or link-local, else the first such IPv6 address, "
+     "else unknown",
+     "", "#i_#s"},
+    {"#m", "last three octets of the MAC address of eth0", "", "#m_#s"},
+    {"#M", "MAC address of eth0", "", "#M_#s"},
+    {"#n", "host name", "", "#n_#s"},
+};
+
+}  // namespace
+
+std::span<const formatname_description> descriptions() noexcept { return identity_descriptions; }
+
+step ip_address(expansion &x, const char *) noexcept {
     formatname_context *ctx = x.ctx();
     if (ctx->ip_address == nullptr) ctx->ip_address = query_ip_address();
     return write(x, ctx->ip_address);
 }
 
-step M(expansion &x, const char *) noexcept { return write(x, mac_address(x.ctx())); }
+step mac_address(expansion &x, const char *) noexcept { return write(x, mac_address(x.ctx())); }
 
 // The last three octets. A host may store a MAC address of its own: with
 // colons the tail starts at the tenth character, without them (twelve
 // hexadecimal digits) at the seventh. A text too short to reach that
 // position writes nothing rather than a part of an octet.
-step m(expansion &x, const char *) noexcept {
+step mac_tail(expansion &x, const char *) noexcept {
     const char *mac = mac_address(x.ctx());
     if (mac == nullptr) return {2, true};
     const size_t tail = std::strchr(mac, ':') != nullptr ? 9 : 6;
@@ -161,7 +179,7 @@ step m(expansion &x, const char *) noexcept {
     return write(x, mac + tail);
 }
 
-step n(expansion &x, const char *) noexcept {
+step host_name(expansion &x, const char *) noexcept {
     formatname_context *ctx = x.ctx();
     if (ctx->host_name == nullptr) {
         char *block = static_cast<char *>(std::malloc(host_name_block));

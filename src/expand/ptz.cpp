@@ -50,13 +50,30 @@ const ptz_position_record *position(expansion &x) noexcept {
 
 }  // namespace
 
-step p(expansion &x, const char *) noexcept {
+element read_ptz(const char *) noexcept { return {2, shape::whole}; }
+
+namespace {
+
+constexpr formatname_description ptz_descriptions[] = {
+    {"#x", "pan, degrees, %+.2f", "", "#x_#s"},
+    {"#y", "tilt, degrees, %+.2f", "", "#y_#s"},
+    {"#z", "zoom position", "", "#z_#s"},
+    {"#Z", "zoom magnification, %.1f", "", "#Z_#s"},
+    {"#p", "preset number (nothing when negative)", "", "#p_#s"},
+    {"#P", "preset name", "", "#P_#s"},
+};
+
+}  // namespace
+
+std::span<const formatname_description> descriptions() noexcept { return ptz_descriptions; }
+
+step preset_number(expansion &x, const char *) noexcept {
     const ptz_preset_record *r = preset(x);
     if (r == nullptr || r->preset_nbr < 0) return {2, true};
     return {2, x.append_bounded(number_cap, "%d", static_cast<int>(r->preset_nbr))};
 }
 
-step P(expansion &x, const char *) noexcept {
+step preset_name(expansion &x, const char *) noexcept {
     const ptz_preset_record *r = preset(x);
     if (r == nullptr) return {2, true};
     // A name that fills its 96 bytes without an end is taken as 96
@@ -64,25 +81,25 @@ step P(expansion &x, const char *) noexcept {
     return put(x, r->preset_name, strnlen(r->preset_name, sizeof r->preset_name), 2);
 }
 
-step x(expansion &x, const char *) noexcept {
+step pan(expansion &x, const char *) noexcept {
     const ptz_position_record *r = position(x);
     if (r == nullptr) return {2, true};
     return {2, x.append_bounded(number_cap, "%+.2f", static_cast<double>(r->pan_deg))};
 }
 
-step y(expansion &x, const char *) noexcept {
+step tilt(expansion &x, const char *) noexcept {
     const ptz_position_record *r = position(x);
     if (r == nullptr) return {2, true};
     return {2, x.append_bounded(number_cap, "%+.2f", static_cast<double>(r->tilt_deg))};
 }
 
-step Z(expansion &x, const char *) noexcept {
+step zoom_magnification(expansion &x, const char *) noexcept {
     const ptz_position_record *r = position(x);
     if (r == nullptr) return {2, true};
     return {2, x.append_bounded(number_cap, "%.1f", static_cast<double>(r->zoom_mag))};
 }
 
-step z(expansion &x, const char *) noexcept {
+step zoom_position(expansion &x, const char *) noexcept {
     const ptz_position_record *r = position(x);
     if (r == nullptr) return {2, true};
     return {2, x.append_bounded(number_cap, "%u", static_cast<unsigned>(r->zoom_terno))};

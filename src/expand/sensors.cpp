@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "expand/engine.h"
+#include "expand/output.h"
 #include "sources/datacache.h"
 #include "sources/statuscache_query.h"
 
@@ -115,43 +116,77 @@ int format_optic_info(char *buf, int size, bool *optics_read, optics_record *opt
 
 namespace fn::sensors {
 
+// "#a", "#g", "#G", "#h" and their selector: 'v' the value, 'l' and 'h' its
+// limits. The three characters are consumed when the value is shown; an
+// empty value leaves the selector in the template, to be read as ordinary
+// input.
+element read_sensor_value(const char *at) noexcept {
+    const char which = at[2];
+    if (which == 'v' || which == 'l' || which == 'h') return {3, shape::whole, which};
+    return {2, which == '\0' ? shape::unfinished : shape::gives_nothing, which};
+}
+
+// "#l" and its selector: 'v' the optics value, 'n' the lens name. The
+// selector is consumed whatever the result.
+element read_optics(const char *at) noexcept {
+    const char which = at[2];
+    if (which == '\0') return {2, shape::unfinished};
+    return {3, which == 'v' || which == 'n' ? shape::whole : shape::gives_nothing, which};
+}
+
 namespace {
 
-// A sensor value that is empty leaves its selector in the template, to be
-// read as ordinary input; one that does not fit is dropped, and the
-// expansion goes on.
+constexpr formatname_description sensor_descriptions[] = {
+    {"#av", "tenths value / 10, %.1f", "", "#av_#s"},
+    {"#gv", "first integer value", "", "#gv_#s"},
+    {"#Gv", "second integer value", "", "#Gv_#s"},
+    {"#hv", "exposure time as 1/%.1f of a second", "", "#hv_#s"},
+    {"#al", "lower limit of the tenths value", "", "#al_#s"},
+    {"#ah", "upper limit of the tenths value", "", "#ah_#s"},
+    {"#gl", "lower limit of the first integer value", "", "#gl_#s"},
+    {"#gh", "upper limit of the first integer value", "", "#gh_#s"},
+    {"#Gl", "lower limit of the second integer value", "", "#Gl_#s"},
+    {"#Gh", "upper limit of the second integer value", "", "#Gh_#s"},
+    {"#hl", "lower limit of the exposure time (cut to 9 characters)", "", "#hl_#s"},
+    {"#hh", "upper limit of the exposure time", "", "#hh_#s"},
+    {"#lv", "optics value, %.1f", "", "#lv_#s"},
+    {"#ln", "lens name (status cache LENS/INFO)", "", "#ln_#s"},
+};
+
+// A sensor value that is empty leaves its selector in the template; one
+// that does not fit is dropped, and the expansion goes on.
 step camera_value(expansion &x, const char *at, unsigned type) noexcept {
+    const element e = read_sensor_value(at);
     expansion_state &st = x.state();
     char value[10];
-    // at[1] is the letter, never the NUL, so at[2] is still the template.
+    // The records are read whatever the selector, even the template's NUL.
     const int n = format_camera_info(value, sizeof value, &st.sensor_data_read, &st.sensor_data,
-                                     &st.sensor_limits_read, &st.sensor_limits, type, at[2]);
+                                     &st.sensor_limits_read, &st.sensor_limits, type, e.selector);
     if (n <= 0) return {2, true};
     x.append(value, static_cast<size_t>(n));
-    return {3, true};
+    return {e.consumed, true};
 }
 
 }  // namespace
 
-step a(expansion &x, const char *at) noexcept { return camera_value(x, at, SENSOR_VALUE_TENTHS); }
-step g(expansion &x, const char *at) noexcept {
-    return camera_value(x, at, SENSOR_VALUE_INT_FIRST);
-}
-step G(expansion &x, const char *at) noexcept {
-    return camera_value(x, at, SENSOR_VALUE_INT_SECOND);
-}
-step h(expansion &x, const char *at) noexcept {
+std::span<const formatname_description> descriptions() noexcept { return sensor_descriptions; }
+
+step tenths_value(expansion &x, const char *at) noexcept { return camera_value(x, at, SENSOR_VALUE_TENTHS); }
+step first_integer(expansion &x, const char *at) noexcept { return camera_value(x, at, SENSOR_VALUE_INT_FIRST); }
+step second_integer(expansion &x, const char *at) noexcept { return camera_value(x, at, SENSOR_VALUE_INT_SECOND); }
+step exposure_time(expansion &x, const char *at) noexcept {
     return camera_value(x, at, SENSOR_VALUE_MICROSECONDS);
 }
 
 // The optics case consumes its selector whatever the result, and a text
 // that does not fit ends the expansion.
-step l(expansion &x, const char *at) noexcept {
-    if (at[2] == '\0') return {2, true};
+step optics(expansion &x, const char *at) noexcept {
+    const element e = read_optics(at);
+    if (e.form == shape::unfinished) return {e.consumed, true};
     expansion_state &st = x.state();
     char value[64];
-    const int n = format_optic_info(value, sizeof value, &st.optics_read, &st.optics, at[2]);
-    return put(x, value, static_cast<size_t>(n > 0 ? n : 0), 3);
+    const int n = format_optic_info(value, sizeof value, &st.optics_read, &st.optics, e.selector);
+    return put(x, value, static_cast<size_t>(n > 0 ? n : 0), e.consumed);
 }
 
 }  // namespace fn::sensors

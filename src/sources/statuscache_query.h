@@ -34,6 +34,8 @@ bool query_group(const char *group_format, unsigned number, sc_item *items, size
 // The status text of fan `index` (counted from 0) into `status` (16 bytes);
 // all 16 bytes zero when the cache does not answer.
 inline constexpr size_t fan_status_size = 16;
+// The buffer "#dn" gives get_daynight(): at most 18 characters.
+inline constexpr size_t daynight_size = 19;
 void query_fan_status(unsigned index, char (&status)[fan_status_size]) noexcept;
 
 }  // namespace fn

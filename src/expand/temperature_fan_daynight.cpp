@@ -16,9 +16,10 @@
 #include <cstring>
 
 #include "expand/engine.h"
+#include "expand/output.h"
 #include "sources/statuscache_query.h"
 
-namespace fn::environment {
+namespace fn::temperature_fan_daynight {
 
 namespace {
 
@@ -27,7 +28,6 @@ namespace {
 constexpr size_t sensor_cap = 16;
 constexpr size_t degrees_cap = 10;
 constexpr int no_reading = -273;
-constexpr size_t daynight_size = 19;
 
 // The number of characters "%u" prints for n.
 size_t digits(unsigned n) noexcept {
@@ -87,7 +87,7 @@ int area_temperature(int number) noexcept {
 }
 
 // The whole-image temperature for 'C' or 'F', or no_reading.
-int image_temperature(char letter) noexcept {
+int image_degrees(char letter) noexcept {
     int32_t celsius = 0;
     int32_t fahrenheit = 0;
     sc_item items[] = {
@@ -113,11 +113,67 @@ step degrees(expansion &x, int value, size_t consumed) noexcept {
 
 }  // namespace
 
-step T(expansion &x, const char *at) noexcept {
-    if (at[2] == '\0' || at[3] == '\0') return {2, true};
+// "#T": the letter, then the sensor number as scanf's "T%c%u" reads it.
+element read_sensor_temperature(const char *at) noexcept {
+    if (at[2] == '\0' || at[3] == '\0') return {2, shape::unfinished};
     const char letter = at[2];
     unsigned n = 0;
-    if ((letter != 'C' && letter != 'F') || !scan_unsigned(at + 3, n) || n == 0) return {4, true};
+    if ((letter != 'C' && letter != 'F') || !scan_unsigned(at + 3, n) || n == 0) return {4, shape::gives_nothing};
+    // The count follows the number as printed, not as written: "#TC012"
+    // consumes "#TC01".
+    return {within(at, 3 + digits(n)), shape::whole, letter, n};
+}
+
+// "#J": one letter, then for 'A' a number of at most two characters in
+// scanf's "%i" forms, so "#JA08" reads area 0 (octal stops at the 8) and
+// "#JA0x" reads 0 from two characters.
+element read_image_temperature(const char *at) noexcept {
+    char letter = '\0';
+    int before = -1;
+    int after = -1;
+    int number = 0;
+    if (std::sscanf(at + 2, "%c%n%2i%n", &letter, &before, &number, &after) < 1) return {2, shape::unfinished};
+    if (letter == 'C' || letter == 'F') return {3, shape::whole, letter};
+    if (letter != 'A') return {2, shape::gives_nothing, letter};
+    int width = after < 0 ? 0 : after - before;
+    bool accepted = (width == 1 && number >= 0) || (width == 2 && number >= 10);
+    if (!accepted) return {3, at[3] == '\0' ? shape::unfinished : shape::gives_nothing, letter};
+    return {3 + static_cast<size_t>(width), shape::whole, letter, static_cast<uint32_t>(number)};
+}
+
+// "#U": the fan number as scanf's "U%u" reads it.
+element read_fan_status(const char *at) noexcept {
+    if (at[2] == '\0') return {2, shape::unfinished};
+    unsigned n = 0;
+    if (!scan_unsigned(at + 2, n) || n == 0) return {3, shape::gives_nothing};
+    return {within(at, 2 + digits(n)), shape::whole, '\0', n};
+}
+
+// "#d" is a modifier only with its "n".
+element read_day_night(const char *at) noexcept {
+    if (at[2] != 'n') return {2, at[2] == '\0' ? shape::unfinished : shape::gives_nothing};
+    return {3, shape::whole, 'n'};
+}
+
+namespace {
+
+constexpr formatname_description temperature_descriptions[] = {
+    {"#U", "status of fan N", "N: the fan, from 1", "#U1_#s"},
+    {"#TC", "sensor N in Celsius, %.1f and a blank", "N: the temperature sensor, from 1", "#TC1_#s"},
+    {"#TF", "sensor N in Fahrenheit", "N: the temperature sensor, from 1", "#TF1_#s"},
+    {"#dn", "day/night state of the video source", "", "#dn_#s"},
+    {"#JC", "image temperature, Celsius", "", "#JC_#s"},
+    {"#JF", "image temperature, Fahrenheit", "", "#JF_#s"},
+    {"#JA", "temperature of measurement area N (1 or 2 digits)", "N: the area, 0 to 9 or 10 to 99", "#JA1_#s"},
+};
+
+}  // namespace
+
+std::span<const formatname_description> descriptions() noexcept { return temperature_descriptions; }
+
+step sensor_temperature(expansion &x, const char *at) noexcept {
+    const element e = read_sensor_temperature(at);
+    if (e.form != shape::whole) return {e.consumed, true};
 
     float celsius = 0.0f;
     float fahrenheit = 0.0f;
@@ -126,47 +182,31 @@ step T(expansion &x, const char *at) noexcept {
         request("FAHRENHEIT", sizeof fahrenheit, &fahrenheit),
     };
     float value = 0.0f;
-    if (query_group("TEMPERATURE_%u", n - 1, items, 2)) value = letter == 'C' ? celsius : fahrenheit;
-
-    // The count follows the number as printed, not as written: "#TC012"
-    // consumes "#TC01".
-    size_t consumed = within(at, 3 + digits(n));
-    return {consumed, x.append_bounded(sensor_cap, "%.1f ", static_cast<double>(value))};
+    if (query_group("TEMPERATURE_%u", e.number - 1, items, 2)) value = e.selector == 'C' ? celsius : fahrenheit;
+    return {e.consumed, x.append_bounded(sensor_cap, "%.1f ", static_cast<double>(value))};
 }
 
-step J(expansion &x, const char *at) noexcept {
-    char letter = '\0';
-    int before = -1;
-    int after = -1;
-    int number = 0;
-    // One letter, then a number of at most two characters in scanf's "%i"
-    // forms, so "#JA08" reads area 0 (octal stops at the 8) and "#JA0x"
-    // reads 0 from two characters.
-    if (std::sscanf(at + 2, "%c%n%2i%n", &letter, &before, &number, &after) < 1) return degrees(x, no_reading, 2);
-    if (letter == 'C' || letter == 'F') return degrees(x, image_temperature(letter), 3);
-    if (letter != 'A') return degrees(x, no_reading, 2);
-
-    int width = after < 0 ? 0 : after - before;
-    bool accepted = (width == 1 && number >= 0) || (width == 2 && number >= 10);
-    if (!accepted) return degrees(x, no_reading, 3);
-    return degrees(x, area_temperature(number), 3 + static_cast<size_t>(width));
+step image_temperature(expansion &x, const char *at) noexcept {
+    const element e = read_image_temperature(at);
+    if (e.form != shape::whole) return degrees(x, no_reading, e.consumed);
+    if (e.selector != 'A') return degrees(x, image_degrees(e.selector), e.consumed);
+    return degrees(x, area_temperature(static_cast<int>(e.number)), e.consumed);
 }
 
-step U(expansion &x, const char *at) noexcept {
-    if (at[2] == '\0') return {2, true};
-    unsigned n = 0;
-    if (!scan_unsigned(at + 2, n) || n == 0) return {3, true};
+step fan_status(expansion &x, const char *at) noexcept {
+    const element e = read_fan_status(at);
+    if (e.form != shape::whole) return {e.consumed, true};
     char status[fan_status_size];
-    query_fan_status(n - 1, status);
-    size_t consumed = within(at, 2 + digits(n));
-    return put(x, status, strnlen(status, sizeof status), consumed);
+    query_fan_status(e.number - 1, status);
+    return put(x, status, strnlen(status, sizeof status), e.consumed);
 }
 
-step d(expansion &x, const char *at) noexcept {
-    if (at[2] != 'n') return {2, true};
+step day_night(expansion &x, const char *at) noexcept {
+    const element e = read_day_night(at);
+    if (e.form != shape::whole) return {e.consumed, true};
     char state[daynight_size];
     get_daynight(static_cast<int32_t>(x.ctx()->video_source), state, sizeof state);
-    return put(x, state, strnlen(state, sizeof state), 3);
+    return put(x, state, strnlen(state, sizeof state), e.consumed);
 }
 
-}  // namespace fn::environment
+}  // namespace fn::temperature_fan_daynight

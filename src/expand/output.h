@@ -1,0 +1,177 @@
+// The output discipline that every modifier family follows: the per-call
+// expansion object, what a handler reports, and the bounded print.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "formatname.h"
+
+namespace fn {
+
+// The PTZ records of the status cache groups "PTZ_PRESET_IS%u" and
+// "PTZ_POSITION_IS%u".
+struct ptz_preset_record {
+    char preset_name[96];
+    int32_t preset_nbr;
+};
+
+struct ptz_position_record {
+    float pan_deg;
+    float tilt_deg;
+    float zoom_mag;
+    uint32_t zoom_terno;
+};
+
+// What one expansion call keeps for its modifiers. Nothing in it outlives
+// the call; a nested call (dynamic text) has its own.
+struct expansion_state {
+    bool preset_cached = false;
+    bool position_cached = false;
+    ptz_preset_record preset_cache;
+    ptz_position_record position_cache;
+
+    bool sensor_data_read = false;
+    bool sensor_limits_read = false;
+    bool optics_read = false;
+    sensor_data_record sensor_data;
+    sensor_limits_record sensor_limits;
+    optics_record optics;
+};
+
+// One expansion call: the caller's destination, the raw text growing in the
+// scratch buffer, the context, the time and the modifiers' state.
+//
+// The raw text stays below size - 1: the byte at size - 1 is the end mark,
+// so the raw text is at most size - 2 characters long.
+class expansion {
+public:
+    expansion(char *dst, size_t size, char *scratch, formatname_context *ctx,
+              const struct timeval *when) noexcept
+        : dst_(dst), size_(size), raw_(scratch), ctx_(ctx), when_(when) {}
+
+    expansion(const expansion &) = delete;
+    expansion &operator=(const expansion &) = delete;
+
+    // A piece of n characters fits when the raw text stays at most size - 2
+    // characters long after it.
+    bool fits(size_t n) const noexcept { return n < size_ - 1 - pos_; }
+
+    // Appends the piece when it fits; false means it did not fit and nothing
+    // was appended.
+    bool append(const char *s, size_t n) noexcept {
+        if (n == 0) return true;
+        if (!fits(n)) return false;
+        // A '%' in a piece is a time code for strftime too.
+        if (quick_ && std::memchr(s, '%', n) != nullptr) quick_ = false;
+        std::memcpy(raw_ + pos_, s, n);
+        pos_ += n;
+        return true;
+    }
+
+    // Prints a piece of exactly n characters with fmt: the format's width
+    // fills a shorter text, a longer one is cut to its first n characters.
+    // The fits test comes first; false means nothing was printed.
+    bool append_fixed(size_t n, const char *fmt, ...) noexcept __attribute__((format(printf, 3, 4)));
+
+    // The same for a decimal number printed as "%0<n>d" (pad '0') or
+    // "%<n>d" (pad ' ') would print it, without going through printf: the
+    // fixed-width numbers of file names are on every expansion's path.
+    bool append_decimal(size_t n, int64_t value, char pad) noexcept;
+
+    // Prints fmt into a temporary of cap bytes (so at most cap - 1
+    // characters) and appends the text when it fits.
+    bool append_bounded(size_t cap, const char *fmt, ...) noexcept __attribute__((format(printf, 3, 4)));
+
+    // The room after the raw text, for a nested expansion that writes into
+    // the scratch buffer directly: its size and where it starts.
+    char *tail() noexcept { return raw_ + pos_; }
+    size_t tail_size() const noexcept { return size_ - pos_; }
+    // Takes n characters that a nested expansion placed at tail(); false
+    // (and nothing taken) when they do not fit.
+    bool take(size_t n) noexcept {
+        if (n == 0) return true;
+        if (!fits(n)) return false;
+        quick_ = false;
+        pos_ += n;
+        return true;
+    }
+
+    formatname_context *ctx() const noexcept { return ctx_; }
+    const struct timeval *when() const noexcept { return when_; }
+    expansion_state &state() noexcept { return state_; }
+
+private:
+    friend class walk;
+
+    char *dst_;
+    size_t size_;
+    char *raw_;
+    size_t pos_ = 0;
+    formatname_context *ctx_;
+    const struct timeval *when_;
+    expansion_state state_;
+
+    // The plain numeric time codes ("%Y", "%m", "%d", "%H", "%M", "%S",
+    // "%y") that the template put into the raw text, by position, so the
+    // final stage can print them without strftime. Any other '%' in the raw
+    // text (another code, or one that came with a piece) clears quick_ and
+    // sends the whole text through strftime. Number pieces never hold one.
+    static constexpr size_t max_quick_codes = 16;
+    size_t quick_at_[max_quick_codes];
+    char quick_code_[max_quick_codes];
+    size_t quick_codes_ = 0;
+    bool quick_ = true;
+};
+
+// What a handler did: how many template characters it consumed (the '#'
+// included) and whether the expansion goes on. go_on false is the overflow
+// stop: the raw text as it stands goes to dst unformatted and the call
+// returns 0.
+struct step {
+    size_t consumed;
+    bool go_on;
+};
+
+// Handlers get the template at the '#' of their modifier; at[1] is the
+// letter. No handler reads past the template's terminating NUL.
+using handler = step (*)(expansion &, const char *at) noexcept;
+
+// How the engine reads one element of a template, as far as the template
+// alone decides it. Each family defines this for its modifiers beside what
+// they render; the engine's handlers consume what it says, and the template
+// checker reports from it.
+enum class shape : uint8_t {
+    whole,          // a modifier as its family defines it
+    gives_nothing,  // read to its end, but nothing can come of it as written
+    unfinished,     // the template ends inside it
+    no_modifier,    // '#' and a character that no modifier has: copied as written
+};
+
+struct element {
+    size_t consumed;  // template characters the engine takes, the '#' included
+    shape form;
+    char selector = '\0';  // the letter the form has after the modifier's own
+    uint32_t number = 0;   // the number the template gives it
+};
+
+// Readers get the template at the '#' of their modifier; at[1] is the
+// letter. No reader looks past the template's terminating NUL.
+using reader = element (*)(const char *at) noexcept;
+
+// The usual ending of a handler: the piece fits and is appended, or the
+// overflow stop.
+inline step put(expansion &x, const char *s, size_t n, size_t consumed) noexcept {
+    return {consumed, x.append(s, n)};
+}
+inline step put(expansion &x, const char *s, size_t consumed) noexcept {
+    return put(x, s, std::strlen(s), consumed);
+}
+
+// Prints as vsnprintf does into buf of cap bytes and returns the number of
+// characters stored: the printed length when it is below cap, else cap - 1;
+// 0 when cap is 0. A failing print also gives cap - 1.
+int bounded_print(char *buf, size_t cap, const char *fmt, ...) noexcept __attribute__((format(printf, 3, 4)));
+
+}  // namespace fn
