@@ -247,6 +247,30 @@ FORMATNAME_API void formatname_nextstring(formatname_context *ctx) FORMATNAME_NO
  *   formatted text too long or empty       0, dst holds the raw text
  * The raw text is at most size - 2 characters; dst is always terminated
  * when written. Without a time, "%v" and "%f" print zeros.
+ *
+ * Telling the results 0 apart:
+ *   too small    the template gives a result above 0 with a larger dst.
+ *                dst holds the raw text so far, which is "" when size is
+ *                1 or 2 or the first piece alone was too long.
+ *   empty        the template gives no text (it is "", or its modifiers
+ *                all gave nothing): 0 and "" at any size. So does a text
+ *                whose formatting is empty (a lone "%p" where the locale
+ *                has no AM/PM word), with the raw text in dst.
+ *   no time      localtime_r() fails for when->tv_sec (a year beyond the
+ *                range of an int): dst is left as it was, as it is when
+ *                memory runs out.
+ * A caller that got 0 and wants to know whether room was the reason calls
+ * again with a larger dst.
+ *
+ * How large a dst a template needs: its raw text (the template with each
+ * modifier replaced by its value, '%' codes as written) plus 2 bytes, and
+ * its time-formatted text plus 1. Modifiers copy texts of the camera (the
+ * event description, the dynamic text, status cache values, host and
+ * event names) of any length and a '%' code can grow ("%c" gives 24
+ * characters), so the template alone sets no bound: size dst for the
+ * longest name the caller can use (PATH_MAX for a path), and retry with a
+ * larger one, up to a limit of the caller's own, where a 0 should be told
+ * apart.
  */
 FORMATNAME_API int formatstring_full(char *dst, size_t size, const char *tmpl,
                                      formatname_context *ctx, const struct timeval *when,

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
+#include <syslog.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -136,7 +137,14 @@ protected:
         glib_trace().clear();
         fnt::clear_logs();
     }
-    void TearDown() override { EXPECT_TRUE(fnt::logs().empty()) << "#E never logs"; }
+    // "#E" logs only a file that does not load, and only at debug level.
+    void TearDown() override {
+        const std::string prefix = "event descriptions: cannot load " + root.at(list_path) + ": ";
+        for (const fnt::log_line &line : fnt::logs()) {
+            EXPECT_EQ(line.priority, LOG_DEBUG) << line.text;
+            EXPECT_EQ(line.text.rfind(prefix, 0), 0u) << line.text;
+        }
+    }
 
     void write_list(const std::string &content) { root.write(list_path, content); }
 
@@ -244,16 +252,36 @@ TEST_F(EventDescription, MissingStateWordsAndKeys) {
 
 TEST_F(EventDescription, NoUsableFileProducesNothing) {
     const char *trigger = "V0\\x";
-    // No file.
+    // No file: a debug line for each of the two loads says which file and why.
     EXPECT_EQ(describe(trigger), "");
+    const fnt::log_line missing{LOG_DEBUG, "event descriptions: cannot load " + root.at(list_path) +
+                                               ": No such file or directory"};
+    EXPECT_EQ(fnt::logs(), (std::vector<fnt::log_line>{missing, missing}));
     // A directory where the file should be: unreadable.
     root.mkdir(list_path);
+    fnt::clear_logs();
     EXPECT_EQ(describe(trigger), "");
+    EXPECT_EQ(fnt::logs().size(), 2u);
     std::filesystem::remove(root.at(list_path));
     // A FIFO with no writer: never read, so nothing waits for a writer.
     ASSERT_EQ(mkfifo(root.at(list_path).c_str(), 0644), 0);
+    fnt::clear_logs();
     EXPECT_EQ(describe(trigger), "");
+    const fnt::log_line fifo{LOG_DEBUG, "event descriptions: cannot load " + root.at(list_path) +
+                                            ": not a regular file"};
+    EXPECT_EQ(fnt::logs(), (std::vector<fnt::log_line>{fifo, fifo}));
     std::filesystem::remove(root.at(list_path));
+    // A file that does not parse: GLib's reason names the line.
+    write_list("not a key file\n");
+    fnt::clear_logs();
+    EXPECT_EQ(describe(trigger), "");
+    ASSERT_EQ(fnt::logs().size(), 2u);
+    EXPECT_NE(fnt::logs()[0].text.find("not a key file"), std::string::npos) << fnt::logs()[0].text;
+    // A file that loads but lacks what "#E" needs is no load failure.
+    write_list("[EVENT_VALUES]\nactive=on\n");
+    fnt::clear_logs();
+    EXPECT_EQ(describe(trigger), "");
+    EXPECT_TRUE(fnt::logs().empty());
 
     const char *files[] = {
         "",
@@ -439,7 +467,7 @@ TEST_F(EventDescription, ManyLongTokens) {
 
 TEST_F(EventDescription, CallsTheKeyFileParserTwicePerBuild) {
     write_list(standard_list);
-    const std::string load = "load " + root.at(list_path);
+    const std::string load = "load " + root.at(list_path) + " error";
     std::vector<std::string> both = {"new", load};
     for (const char *key : {"active", "inactive", "high", "low", "start", "stop"})
         both.push_back(std::string("get EVENT_VALUES ") + key);

@@ -19,6 +19,7 @@ add_test(NAME install
   COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/install_test.sh
           ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${CMAKE_INSTALL_PREFIX}
           ${CMAKE_INSTALL_LIBDIR} ${CMAKE_INSTALL_INCLUDEDIR} ${CMAKE_INSTALL_BINDIR}
+          ${CMAKE_INSTALL_MANDIR} ${CMAKE_INSTALL_DATAROOTDIR}
           ${CMAKE_C_COMPILER} "${FORMATNAME_CONSUMER_FLAGS}")
 
 if(FORMATNAME_SYSTEM_STATUSCACHE)
@@ -30,7 +31,32 @@ add_test(NAME tool
   COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/tool_test.sh
           $<TARGET_FILE:formatname_tool> ${FORMATNAME_TOOL_STATUSCACHE})
 
+# No shipped binary needs the C++ runtime. A sanitizer build's library
+# does, through the sanitizer's instrumentation, so only a plain build tells.
+if(NOT FORMATNAME_SANITIZE)
+  add_test(NAME runtime
+    COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/runtime_test.sh
+            $<TARGET_FILE:formatname> $<TARGET_FILE:formatname_tool>)
+  set_tests_properties(runtime PROPERTIES LABELS project)
+endif()
+
+# The manual pages and the README's usage block against --help and the
+# header; the bash completion against --help.
+find_program(FORMATNAME_PYTHON python3)
+if(FORMATNAME_PYTHON)
+  add_test(NAME manpages
+    COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/manpages_test.sh
+            $<TARGET_FILE:formatname_tool> ${PROJECT_SOURCE_DIR} ${FORMATNAME_PYTHON})
+  set_tests_properties(manpages PROPERTIES LABELS project)
+else()
+  message(STATUS "No python3: the manual pages are not checked against --help and the header")
+endif()
+add_test(NAME completion
+  COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/completion_test.sh
+          $<TARGET_FILE:formatname_tool> ${PROJECT_SOURCE_DIR}/completion/formatname)
+
 set_tests_properties(exports install PROPERTIES LABELS project)
+set_tests_properties(completion PROPERTIES LABELS shell)
 set_tests_properties(tool PROPERTIES LABELS shell)
 # Configuring and building the CMake consumer takes a while on a slow machine.
 set_tests_properties(install PROPERTIES TIMEOUT 300)

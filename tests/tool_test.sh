@@ -350,6 +350,7 @@ for mix in "--check -e x" "--check -i d" "--check -n 2" "--check -T 1" "--check 
     read -r -a words <<<"$mix"
     expect_stderr "refused: $mix" 2 "cannot be used with --" -- "${words[@]}" '#s'
 done
+expect_stderr "refused: --json with --null" 2 "--null cannot be used with --json" -- -e x --json -0 --no-time '#s'
 expect_stderr "refused: --list with a template" 2 "--list takes no template, got 'x'" -- --list 'x'
 expect_stderr "refused: --check names the option" 2 "--check cannot be used with --event" -- --check -e x '#s'
 

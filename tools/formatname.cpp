@@ -190,7 +190,7 @@ void usage(FILE *out) {
         "      --debug               show the library's debug messages too\n"
         "  -h, --help                show this help\n"
         "      --version             show the version of the tool and of the library\n"
-        "--check takes only --keep and --list no template: options that would do\n"
+        "--check takes only --keep, and --list no template: options that would do\n"
         "nothing next to them are refused.\n"
         "\n"
         "Exit status: 0 when every template expanded; 1 when a template did not fit,\n"
@@ -381,6 +381,7 @@ void refuse_idle_options(const settings &s) {
     }
     if (s.long_list && !s.list) bad_usage("%s", "--long goes with --list");
     if (s.long_list && s.json) bad_usage("%s", "--long and --json exclude each other");
+    if (s.json && s.end == '\0') bad_usage("%s", "--null cannot be used with --json");
     if (!s.list && s.template_count == 0) bad_usage("%s", "no template given");
     if (s.file != nullptr && s.keep != nullptr) bad_usage("%s", "--keep cannot be used with --file");
 }

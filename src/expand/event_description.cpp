@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <glib.h>
 #include <sys/stat.h>
+#include <syslog.h>
 #include <unistd.h>
 
 #include <cinttypes>
@@ -62,12 +63,22 @@ bool present_but_not_regular(const char *path) noexcept {
 
 // One group of the file, loaded on its own. A file that is missing,
 // unreadable, malformed or not a regular file, or lacks the group or a key,
-// leaves the values null; none of that is worth a log line on a camera that
-// has no such file.
+// leaves the values null. A camera without the file is normal, so a file
+// that does not load is told at debug level only, with the reason: the one
+// hint a developer gets when "#E" stays empty.
 void read_group(const char *path, const char *group, const char *const keys[], char *out[]) noexcept {
     g_autoptr(GKeyFile) file = g_key_file_new();
-    if (file == nullptr || present_but_not_regular(path)) return;
-    if (!g_key_file_load_from_file(file, path, G_KEY_FILE_NONE, nullptr)) return;
+    if (file == nullptr) return;
+    if (present_but_not_regular(path)) {
+        syslog(LOG_DEBUG, "event descriptions: cannot load %s: not a regular file", path);
+        return;
+    }
+    g_autoptr(GError) error = nullptr;
+    if (!g_key_file_load_from_file(file, path, G_KEY_FILE_NONE, &error)) {
+        syslog(LOG_DEBUG, "event descriptions: cannot load %s: %s", path,
+               error != nullptr ? error->message : "unknown error");
+        return;
+    }
     for (size_t k = 0; k < key_count; ++k) out[k] = g_key_file_get_string(file, group, keys[k], nullptr);
 }
 

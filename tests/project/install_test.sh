@@ -2,9 +2,13 @@
 # Installs the build into a scratch DESTDIR and builds a host program there
 # twice, as a camera program outside this tree would: with
 # `pkg-config --cflags --libs formatname` and with find_package(formatname).
-# Each program runs against the installed library.
+# Each program runs against the installed library. The status cache
+# stand-in lies in the library's own folder, never in the library folder
+# where it would shadow the camera's client library, and the installed tool
+# starts without LD_LIBRARY_PATH or ldconfig. The manual pages and the bash
+# completion are installed.
 #
-# Usage: install_test.sh BUILD_DIR SOURCE_DIR PREFIX LIBDIR INCLUDEDIR BINDIR CC [EXTRA_FLAGS]
+# Usage: install_test.sh BUILD_DIR SOURCE_DIR PREFIX LIBDIR INCLUDEDIR BINDIR MANDIR DATAROOTDIR CC [EXTRA_FLAGS]
 #   EXTRA_FLAGS: compiler and linker flags the consumer needs to load this
 #   build's library (the sanitizer flags of a sanitizer build).
 set -u
@@ -14,8 +18,10 @@ prefix=${3:?prefix}
 libdir=${4:?libdir}
 includedir=${5:?includedir}
 bindir=${6:?bindir}
-cc=${7:?C compiler}
-extra=${8:-}
+mandir=${7:?mandir}
+datarootdir=${8:?datarootdir}
+cc=${9:?C compiler}
+extra=${10:-}
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -25,6 +31,8 @@ abs() { [[ $1 == /* ]] && echo "$1" || echo "$prefix/$1"; }
 lib=$dest$(abs "$libdir")
 inc=$dest$(abs "$includedir")
 bin=$dest$(abs "$bindir")
+man=$dest$(abs "$mandir")
+share=$dest$(abs "$datarootdir")
 
 fail() { echo "FAIL: $*"; exit 1; }
 
@@ -38,6 +46,19 @@ DESTDIR=$dest cmake --install "$build" >"$scratch/install.log" 2>&1 ||
 soname=$(readelf -d "$lib/libformatname.so.1" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
 [[ $soname == libformatname.so.1 ]] || fail "SONAME is '$soname'"
 [[ -x $bin/formatname ]] || fail "no tool in $bin"
+[[ -f $man/man1/formatname.1 ]] || fail "no formatname(1) in $man/man1"
+[[ -f $man/man3/libformatname.3 ]] || fail "no libformatname(3) in $man/man3"
+[[ -f $share/bash-completion/completions/formatname ]] || fail "no bash completion in $share"
+
+# The stand-in: only in the library's own folder, and found from there.
+shadow=$(find "$dest" -name 'libstatuscache.so*' ! -path "$lib/formatname/*")
+[[ -z $shadow ]] || fail "the status cache stand-in lies outside $lib/formatname: $shadow"
+if [[ -e $build/platform/statuscache ]]; then
+    [[ -f $lib/formatname/libstatuscache.so.1 ]] || fail "no stand-in in $lib/formatname"
+    [[ ! -e $lib/formatname/libstatuscache.so ]] || fail "a development link to the stand-in"
+    runpath=$(readelf -d "$lib/libformatname.so.1" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
+    [[ $runpath == '$ORIGIN/formatname' ]] || fail "the library's RUNPATH is '$runpath'"
+fi
 
 run_installed() {
     LD_LIBRARY_PATH=$lib TZ=UTC "$@"
@@ -47,11 +68,10 @@ run_installed() {
 flags=$(PKG_CONFIG_PATH=$lib/pkgconfig PKG_CONFIG_SYSROOT_DIR=$dest pkg-config --cflags --libs formatname) ||
     fail "pkg-config --cflags --libs formatname"
 [[ $flags == *"-I$inc"* ]] || fail "pkg-config flags '$flags' do not name $inc"
-# The library's own dependencies live beside it in the scratch tree, where
-# the linker does not look by itself.
+# The linker finds the library's stand-in through the library's RUNPATH.
 # shellcheck disable=SC2086
 "$cc" -std=c99 -Wall -Wextra -Werror $extra "$source/tests/project/consumer/consumer.c" -o "$scratch/consumer-pc" \
-    $flags -Wl,-rpath-link,"$lib" || fail "building with pkg-config flags: $flags"
+    $flags || fail "building with pkg-config flags: $flags"
 out=$(run_installed "$scratch/consumer-pc") || fail "consumer built with pkg-config did not run"
 [[ $out == rec_20231114_221320.250.jpg ]] || fail "consumer built with pkg-config printed '$out'"
 
@@ -64,7 +84,11 @@ cmake --build "$scratch/cmake-consumer" >"$scratch/build.log" 2>&1 ||
 out=$(run_installed "$scratch/cmake-consumer/consumer") || fail "consumer built with find_package did not run"
 [[ $out == rec_20231114_221320.250.jpg ]] || fail "consumer built with find_package printed '$out'"
 
-# The installed tool runs from the installed library.
-out=$(run_installed "$bin/formatname" --no-time 'installed') || fail "installed tool did not run"
+# The installed tool runs from the installed library, which its RUNPATH
+# names: no LD_LIBRARY_PATH, no ldconfig.
+out=$(env -u LD_LIBRARY_PATH "$bin/formatname" --no-time 'installed') || fail "installed tool did not run"
 [[ $out == installed ]] || fail "installed tool printed '$out'"
+loaded=$(env -u LD_LIBRARY_PATH LD_TRACE_LOADED_OBJECTS=1 "$bin/formatname" | grep -E 'libformatname|libstatuscache')
+[[ $(grep -c "=> $dest" <<<"$loaded") == $(grep -c . <<<"$loaded") ]] ||
+    fail "the installed tool loads libraries from outside $dest: $loaded"
 echo "install: header, library, pkg-config and CMake package work from $dest$prefix"

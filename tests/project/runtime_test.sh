@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# What the shipped binaries need at run time: no libstdc++ (a camera's
+# flash has no room for it). The library and the tool are C++ that keeps
+# to the C library; a new std:: container or an exception would bring
+# the C++ runtime back in as a NEEDED entry.
+#
+# Usage: runtime_test.sh BINARY...
+set -u
+status=0
+for binary in "$@"; do
+    needed=$(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p') ||
+        { echo "FAIL: readelf -d $binary"; status=1; continue; }
+    if grep -q '^libstdc++' <<<"$needed"; then
+        echo "FAIL: $binary needs libstdc++:"
+        echo "$needed"
+        status=1
+    else
+        echo "$(basename "$binary"): needs $(tr '\n' ' ' <<<"$needed")"
+    fi
+done
+exit $status
