@@ -98,7 +98,10 @@ size_t floor_format(char *out, size_t size, const char *raw) {
     struct tm local;
     time_t seconds = event_time.tv_sec;
     localtime_r(&seconds, &local);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
     return std::strftime(out, size, raw, &local);
+#pragma GCC diagnostic pop
 }
 
 // A template and the raw text it becomes before time formatting, for the

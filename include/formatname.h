@@ -94,7 +94,8 @@ typedef struct formatname_context {
     char *event_description;   /* cache of "#E", null until first use */
     char *trigger;             /* "#t", and the source of "#E" */
     char *motion_window;       /* "#w" */
-    char *ptz_preset;          /* older environment set only */
+    char *ptz_preset;          /* "#E" of a preset; from PTZPRESET of the
+                                * older environment set, or the host */
     char *user_string;         /* "#u" */
     char *action_start_time;   /* "#N", carried as text */
     uint32_t sequence_number;  /* "#s", "#S"; 1 after creation */

@@ -117,17 +117,17 @@ TEST_F(standin, query_group_takes_only_the_exact_count) {
     sc_stub_set_int("PAIR_1", "A", 1);
     sc_stub_set_int("PAIR_1", "B", 2);
     sc_item items[] = {fn::request("A", 4, &a), fn::request("B", 4, &b)};
-    EXPECT_TRUE(fn::query_group("PAIR_%u", 1, items, 2));
+    EXPECT_TRUE(fn::query_group("PAIR_%u", 1, items));
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 2);
     for (int forced : {-1, 0, 1, 3}) {
         SCOPED_TRACE(forced);
         sc_stub_force_count("PAIR_1", forced);
-        EXPECT_FALSE(fn::query_group("PAIR_1", items, 2));
+        EXPECT_FALSE(fn::query_group("PAIR_1", items));
     }
     sc_stub_unforce("PAIR_1");
     sc_stub_remove("PAIR_1", "B");
-    EXPECT_FALSE(fn::query_group("PAIR_1", items, 2));
+    EXPECT_FALSE(fn::query_group("PAIR_1", items));
 }
 
 TEST_F(standin, query_group_carries_up_to_255_requests) {
@@ -139,9 +139,9 @@ TEST_F(standin, query_group_carries_up_to_255_requests) {
         sc_stub_set_int("MANY", keys[i].c_str(), static_cast<int32_t>(i));
         items[i] = fn::request(keys[i].c_str(), 4, &values[i]);
     }
-    EXPECT_TRUE(fn::query_group("MANY", items.data(), fn::max_requests));
+    EXPECT_TRUE(fn::query_group("MANY", {items.data(), fn::max_requests}));
     EXPECT_EQ(values[254], 254);
-    EXPECT_FALSE(fn::query_group("MANY", items.data(), fn::max_requests + 1));
+    EXPECT_FALSE(fn::query_group("MANY", {items.data(), fn::max_requests + 1}));
     EXPECT_EQ(sc_stub_queries("MANY"), 1u);
 }
 

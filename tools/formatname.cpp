@@ -203,7 +203,11 @@ void usage(FILE *out) {
 
 [[noreturn]] void bad_usage(const char *fmt, const char *arg) {
     std::fprintf(stderr, "%s: ", program);
+    // The formats are the tool's own messages, each with one %s.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
     std::fprintf(stderr, fmt, arg);
+#pragma GCC diagnostic pop
     std::fprintf(stderr, "\nTry '%s --help' for more information.\n", program);
     std::exit(2);
 }

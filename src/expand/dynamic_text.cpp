@@ -11,12 +11,6 @@ namespace fn::dynamic_text {
 
 namespace {
 
-constexpr size_t dynamic_text_size = 351;
-constexpr size_t payload_size = 1024;
-constexpr size_t data_size = 128;
-// The MQTT keys are asked for with this kind; every other request uses 0.
-constexpr int32_t mqtt_kind = 3;
-
 bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
 
 }  // namespace
@@ -38,13 +32,14 @@ element read_mqtt(const char *at) noexcept {
     if (which != 'P' && which != 'D')
         return {which == '\0' ? 3u : 4u, which == '\0' ? shape::unfinished : shape::gives_nothing};
     const char *number = at + 4;
+    // In 64 bits on every target, as a 64-bit camera reads it.
     char *end = nullptr;
-    long value = std::strtol(number, &end, 10);
+    long long value = std::strtoll(number, &end, 10);
     if (end == number) return {*number == '\0' ? 4u : 5u, *number == '\0' ? shape::unfinished : shape::gives_nothing};
     // The count follows the topic number, not the characters it took: a
     // topic above 9 takes two characters at least ("12", "-1"), so the
     // count stays inside the template.
-    uint32_t topic = static_cast<uint32_t>(static_cast<unsigned long>(value) & 0xffffffffUL);
+    uint32_t topic = static_cast<uint32_t>(static_cast<unsigned long long>(value) & 0xffffffffULL);
     return {topic <= 9 ? 5u : 6u, shape::whole, which, topic};
 }
 
@@ -64,14 +59,13 @@ std::span<const formatname_description> descriptions() noexcept { return dynamic
 step dynamic_text(expansion &x, const char *at) noexcept {
     const element e = read_dynamic_text(at);
 
+    // A text the cache does not have is empty, and expands as an empty
+    // template.
     char text[dynamic_text_size];
-    sc_item item = request("DYNAMIC_TEXT", sizeof text, text);
-    bool found = e.number == 0 ? query_group("DYNAMIC_TEXT_IS%u", x.ctx()->video_source, &item, 1)
-                               : query_group("DYNAMIC_TEXT_IS_IND%u", e.number, &item, 1);
-    if (!found) text[0] = '\0';
-    // The text becomes a template: it must end inside its buffer even when
-    // the cache filled every byte.
-    text[sizeof text - 1] = '\0';
+    if (e.number == 0)
+        query_source_dynamic_text(x.ctx()->video_source, text);
+    else
+        query_numbered_dynamic_text(e.number, text);
 
     // The nested call writes straight behind the raw text. The keep list
     // "D" leaves any "#D" in the text as it is, so the nesting stops here;
@@ -85,16 +79,10 @@ step mqtt(expansion &x, const char *at) noexcept {
     const element e = read_mqtt(at);
     if (e.form != shape::whole) return {e.consumed, true};
 
-    char payload[payload_size];
-    char data[data_size];
-    sc_item items[] = {
-        request("PAYLOAD", sizeof payload, payload, mqtt_kind),
-        request("DATA", sizeof data, data, mqtt_kind),
-    };
-    if (!query_group("MQTT_TOPIC_%u", e.number, items, 2)) return {e.consumed, true};
-    const char *text = e.selector == 'P' ? payload : data;
-    size_t cap = e.selector == 'P' ? sizeof payload : sizeof data;
-    return put(x, text, strnlen(text, cap), e.consumed);
+    mqtt_topic topic;
+    if (!query_mqtt_topic(e.number, topic)) return {e.consumed, true};
+    if (e.selector == 'P') return put(x, topic.payload, strnlen(topic.payload, sizeof topic.payload), e.consumed);
+    return put(x, topic.data, strnlen(topic.data, sizeof topic.data), e.consumed);
 }
 
 }  // namespace fn::dynamic_text

@@ -13,6 +13,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 
 #include "expand/engine.h"
@@ -305,13 +306,11 @@ char *io_ports(const values &v, const char *trigger) noexcept {
     return print(format, ports.text, states.text);
 }
 
-}  // namespace
-
 // A new heap text describing the event of the context, or null. Reads the
 // file's two groups afresh every time and changes nothing in the context.
 char *build_event_description(const formatname_context *ctx) noexcept {
     values v;
-    char path[4096];
+    char path[PATH_MAX];
     paths::join(path, sizeof path, paths::event_desc_list);
     read_group(path, "EVENT_VALUES", event_value_keys, v.word);
     read_group(path, "EVENT_DESCRIPTIONS", event_description_keys, v.text);
@@ -334,15 +333,13 @@ char *build_event_description(const formatname_context *ctx) noexcept {
     }
 }
 
-element read_description(const char *) noexcept { return {2, shape::whole}; }
-
-namespace {
-
 constexpr formatname_description description_descriptions[] = {
     {"#E", "what fired the event, as a sentence from /etc/event_desc.list", "", "#E_#s"},
 };
 
 }  // namespace
+
+element read_description(const char *) noexcept { return {2, shape::whole}; }
 
 std::span<const formatname_description> descriptions() noexcept { return description_descriptions; }
 

@@ -50,8 +50,6 @@ bool link_local_v6(const struct in6_addr &a) noexcept {
     return a.s6_addr[0] == 0xfe && (a.s6_addr[1] & 0xc0) == 0x80;
 }
 
-}  // namespace
-
 // The address the camera is reached at: the first usable IPv4 address in
 // the system's order, else the first usable IPv6 address, else "unknown".
 // Loopback interfaces and link-local addresses are never offered.
@@ -131,10 +129,9 @@ char *query_mac_address() noexcept {
     return text;
 }
 
-namespace {
 
 // The MAC address in the context, fetched when it is not there yet.
-const char *mac_address(formatname_context *ctx) noexcept {
+const char *cached_mac_address(formatname_context *ctx) noexcept {
     if (ctx->mac_address == nullptr) ctx->mac_address = query_mac_address();
     return ctx->mac_address;
 }
@@ -165,14 +162,14 @@ step ip_address(expansion &x, const char *) noexcept {
     return write(x, ctx->ip_address);
 }
 
-step mac_address(expansion &x, const char *) noexcept { return write(x, mac_address(x.ctx())); }
+step mac_address(expansion &x, const char *) noexcept { return write(x, cached_mac_address(x.ctx())); }
 
 // The last three octets. A host may store a MAC address of its own: with
 // colons the tail starts at the tenth character, without them (twelve
 // hexadecimal digits) at the seventh. A text too short to reach that
 // position writes nothing rather than a part of an octet.
 step mac_tail(expansion &x, const char *) noexcept {
-    const char *mac = mac_address(x.ctx());
+    const char *mac = cached_mac_address(x.ctx());
     if (mac == nullptr) return {2, true};
     const size_t tail = std::strchr(mac, ':') != nullptr ? 9 : 6;
     if (strnlen(mac, tail) < tail) return {2, true};

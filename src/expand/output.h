@@ -7,22 +7,9 @@
 #include <cstring>
 
 #include "formatname.h"
+#include "sources/statuscache_query.h"
 
 namespace fn {
-
-// The PTZ records of the status cache groups "PTZ_PRESET_IS%u" and
-// "PTZ_POSITION_IS%u".
-struct ptz_preset_record {
-    char preset_name[96];
-    int32_t preset_nbr;
-};
-
-struct ptz_position_record {
-    float pan_deg;
-    float tilt_deg;
-    float zoom_mag;
-    uint32_t zoom_terno;
-};
 
 // What one expansion call keeps for its modifiers. Nothing in it outlives
 // the call; a nested call (dynamic text) has its own.

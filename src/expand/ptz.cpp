@@ -13,24 +13,6 @@
 
 namespace fn::ptz {
 
-bool query_ptz_preset(ptz_preset_record &record, unsigned video_source) noexcept {
-    sc_item items[] = {
-        request("PRESET_NAME", sizeof record.preset_name, record.preset_name),
-        request("PRESET_NBR", sizeof record.preset_nbr, &record.preset_nbr),
-    };
-    return query_group("PTZ_PRESET_IS%u", video_source, items, 2);
-}
-
-bool query_ptz_position(ptz_position_record &record, unsigned video_source) noexcept {
-    sc_item items[] = {
-        request("PAN_DEG", sizeof record.pan_deg, &record.pan_deg),
-        request("TILT_DEG", sizeof record.tilt_deg, &record.tilt_deg),
-        request("ZOOM_MAG", sizeof record.zoom_mag, &record.zoom_mag),
-        request("ZOOM_TERNO", sizeof record.zoom_terno, &record.zoom_terno),
-    };
-    return query_group("PTZ_POSITION_IS%u", video_source, items, 4);
-}
-
 namespace {
 
 // Numbers are printed into 16 bytes: at most 15 characters.
@@ -38,13 +20,13 @@ constexpr size_t number_cap = 16;
 
 const ptz_preset_record *preset(expansion &x) noexcept {
     expansion_state &s = x.state();
-    if (!s.preset_cached) s.preset_cached = query_ptz_preset(s.preset_cache, x.ctx()->video_source);
+    if (!s.preset_cached) s.preset_cached = query_ptz_preset(x.ctx()->video_source, s.preset_cache);
     return s.preset_cached ? &s.preset_cache : nullptr;
 }
 
 const ptz_position_record *position(expansion &x) noexcept {
     expansion_state &s = x.state();
-    if (!s.position_cached) s.position_cached = query_ptz_position(s.position_cache, x.ctx()->video_source);
+    if (!s.position_cached) s.position_cached = query_ptz_position(x.ctx()->video_source, s.position_cache);
     return s.position_cached ? &s.position_cache : nullptr;
 }
 

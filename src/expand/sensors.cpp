@@ -103,10 +103,8 @@ int format_optic_info(char *buf, int size, bool *optics_read, optics_record *opt
     }
     if (which == 'n') {
         // The lens may be changed while the camera runs: ask every time.
-        char lens_name[64] = {};
-        sc_item item = fn::request("INFO", sizeof lens_name, lens_name);
-        if (!fn::query_group("LENS", &item, 1)) return empty(buf);
-        lens_name[sizeof lens_name - 1] = '\0';
+        char lens_name[fn::lens_name_size] = {};
+        if (!fn::query_lens_name(lens_name)) return empty(buf);
         return fn::bounded_print(buf, cap, "%s", lens_name);
     }
     return empty(buf);
@@ -136,6 +134,11 @@ element read_optics(const char *at) noexcept {
 
 namespace {
 
+// What a template shows of a value: a sensor value is cut to 9 characters,
+// an optics value or lens name to 63.
+constexpr size_t sensor_value_size = 10;
+constexpr size_t optics_text_size = 64;
+
 constexpr formatname_description sensor_descriptions[] = {
     {"#av", "tenths value / 10, %.1f", "", "#av_#s"},
     {"#gv", "first integer value", "", "#gv_#s"},
@@ -158,7 +161,7 @@ constexpr formatname_description sensor_descriptions[] = {
 step camera_value(expansion &x, const char *at, unsigned type) noexcept {
     const element e = read_sensor_value(at);
     expansion_state &st = x.state();
-    char value[10];
+    char value[sensor_value_size];
     // The records are read whatever the selector, even the template's NUL.
     const int n = format_camera_info(value, sizeof value, &st.sensor_data_read, &st.sensor_data,
                                      &st.sensor_limits_read, &st.sensor_limits, type, e.selector);
@@ -184,7 +187,7 @@ step optics(expansion &x, const char *at) noexcept {
     const element e = read_optics(at);
     if (e.form == shape::unfinished) return {e.consumed, true};
     expansion_state &st = x.state();
-    char value[64];
+    char value[optics_text_size];
     const int n = format_optic_info(value, sizeof value, &st.optics_read, &st.optics, e.selector);
     return put(x, value, static_cast<size_t>(n > 0 ? n : 0), e.consumed);
 }

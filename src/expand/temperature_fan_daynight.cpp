@@ -6,11 +6,6 @@
 // and what it does not consume is copied as plain text, so the counts below
 // are part of what a template means ("#TC012" leaves its "2"). None of them
 // reaches past the template's end.
-//
-// The measurement areas are keyed by single bytes, 1 to 255. A cache that
-// reports more areas than that ("LEN" above 255) is read as its first 255:
-// the query asks for those and succeeds when all of them answer, so an area
-// among them is still found; one beyond them never is.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,7 +22,6 @@ namespace {
 // image or area temperature.
 constexpr size_t sensor_cap = 16;
 constexpr size_t degrees_cap = 10;
-constexpr int no_reading = -273;
 
 // The number of characters "%u" prints for n.
 size_t digits(unsigned n) noexcept {
@@ -44,64 +38,28 @@ size_t within(const char *at, size_t n) noexcept { return strnlen(at, n); }
 
 // Reads an unsigned number as scanf's "%u" does (leading blanks, a sign,
 // decimal digits, the value cut to 32 bits), but without the undefined
-// behaviour scanf has for a number too large for its type: strtoul
-// saturates instead. False when no digit is read.
+// behaviour scanf has for a number too large for its type: strtoull
+// saturates instead, in 64 bits on every target. False when no digit is
+// read.
 bool scan_unsigned(const char *s, unsigned &n) noexcept {
     char *end = nullptr;
-    unsigned long v = std::strtoul(s, &end, 10);
+    unsigned long long v = std::strtoull(s, &end, 10);
     if (end == s) return false;
     n = static_cast<unsigned>(v);
     return true;
 }
 
-// One area of "AREA TEMPERATURES", as the cache stores it.
-struct area_reading {
-    int32_t area;
-    int32_t temperature;
-};
-
-// The one-byte keys of the areas: key i is the text of the single byte i.
-struct area_keys {
-    char key[max_requests + 1][2];
-    constexpr area_keys() : key{} {
-        for (size_t i = 1; i <= max_requests; ++i) key[i][0] = static_cast<char>(i);
-    }
-};
-constexpr area_keys area_key_table;
-
-// The temperature of area `number`, or no_reading.
-int area_temperature(int number) noexcept {
-    int32_t len = 0;
-    sc_item len_item = request("LEN", sizeof len, &len);
-    if (!query_group("AREA TEMPERATURES", &len_item, 1) || len <= 0) return no_reading;
-    // Only the 255 areas that one-byte keys address are asked for.
-    size_t count = static_cast<size_t>(len) < max_requests ? static_cast<size_t>(len) : max_requests;
-    area_reading readings[max_requests];
-    sc_item items[max_requests];
-    for (size_t i = 0; i < count; ++i)
-        items[i] = request(area_key_table.key[i + 1], sizeof readings[i], &readings[i]);
-    if (!query_group("AREA TEMPERATURES", items, count)) return no_reading;
-    for (size_t i = 0; i < count; ++i)
-        if (readings[i].area == number) return readings[i].temperature;
-    return no_reading;
-}
-
-// The whole-image temperature for 'C' or 'F', or no_reading.
+// The whole-image temperature for 'C' or 'F', or no_temperature.
 int image_degrees(char letter) noexcept {
-    int32_t celsius = 0;
-    int32_t fahrenheit = 0;
-    sc_item items[] = {
-        request("CELSIUS", sizeof celsius, &celsius),
-        request("FAHRENHEIT", sizeof fahrenheit, &fahrenheit),
-    };
-    if (!query_group("IMAGE TEMPERATURE", items, 2)) return no_reading;
-    return letter == 'C' ? celsius : fahrenheit;
+    image_temperature_reading reading{};
+    if (!query_image_temperature(reading)) return no_temperature;
+    return letter == 'C' ? reading.celsius : reading.fahrenheit;
 }
 
 // "N/A" or the whole degrees. A text that does not fit is left out and the
 // expansion goes on.
 step degrees(expansion &x, int value, size_t consumed) noexcept {
-    if (value == no_reading) {
+    if (value == no_temperature) {
         x.append("N/A", 3);
     } else {
         char text[degrees_cap];
@@ -175,22 +133,17 @@ step sensor_temperature(expansion &x, const char *at) noexcept {
     const element e = read_sensor_temperature(at);
     if (e.form != shape::whole) return {e.consumed, true};
 
-    float celsius = 0.0f;
-    float fahrenheit = 0.0f;
-    sc_item items[] = {
-        request("CELSIUS", sizeof celsius, &celsius),
-        request("FAHRENHEIT", sizeof fahrenheit, &fahrenheit),
-    };
+    sensor_temperature_reading reading{};
     float value = 0.0f;
-    if (query_group("TEMPERATURE_%u", e.number - 1, items, 2)) value = e.selector == 'C' ? celsius : fahrenheit;
+    if (query_sensor_temperature(e.number - 1, reading)) value = e.selector == 'C' ? reading.celsius : reading.fahrenheit;
     return {e.consumed, x.append_bounded(sensor_cap, "%.1f ", static_cast<double>(value))};
 }
 
 step image_temperature(expansion &x, const char *at) noexcept {
     const element e = read_image_temperature(at);
-    if (e.form != shape::whole) return degrees(x, no_reading, e.consumed);
+    if (e.form != shape::whole) return degrees(x, no_temperature, e.consumed);
     if (e.selector != 'A') return degrees(x, image_degrees(e.selector), e.consumed);
-    return degrees(x, area_temperature(static_cast<int>(e.number)), e.consumed);
+    return degrees(x, query_area_temperature(static_cast<int32_t>(e.number)), e.consumed);
 }
 
 step fan_status(expansion &x, const char *at) noexcept {

@@ -10,8 +10,6 @@ namespace {
 char root_prefix[PATH_MAX] = "";
 }
 
-const char *root() noexcept { return root_prefix; }
-
 void set_root(const char *prefix) noexcept {
     if (prefix == nullptr || std::strlen(prefix) >= sizeof root_prefix) {
         root_prefix[0] = '\0';

@@ -20,8 +20,7 @@ inline constexpr const char datacache_attributes[] = "/sys/devices/virtual/datac
 bool join(char *buf, size_t cap, const char *first, const char *second = "",
           const char *third = "") noexcept;
 
-// The root prefix; "" in the shipped library.
-const char *root() noexcept;
+// Sets the root prefix; "" in the shipped library.
 void set_root(const char *prefix) noexcept;
 
 }  // namespace fn::paths

@@ -37,9 +37,8 @@ bool formatname_sensor_data_limits_exist(void) noexcept {
 bool formatname_sensor_optics_exist(void) noexcept { return attribute_exists("optics"); }
 
 bool formatname_sensor_optics_lens_name_exist(void) noexcept {
-    char lens_name[64];
-    sc_item item = fn::request("INFO", sizeof lens_name, lens_name);
-    return fn::query_group("LENS", &item, 1);
+    char lens_name[fn::lens_name_size];
+    return fn::query_lens_name(lens_name);
 }
 
 }  // extern "C"

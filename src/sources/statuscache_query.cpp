@@ -8,26 +8,144 @@
 
 namespace fn {
 
-bool query_group(const char *group, sc_item *items, size_t count) noexcept {
-    if (count > max_requests) return false;
+namespace {
+
+// The MQTT keys are asked for with this kind; every other request uses 0.
+constexpr int32_t mqtt_kind = 3;
+
+// Room for the longest group name formatted here, "DYNAMIC_TEXT_IS_IND"
+// with ten digits.
+constexpr size_t group_name_size = 64;
+
+// The one-byte keys of the measurement areas: key i is the text of the
+// single byte i.
+struct area_keys {
+    char key[max_requests + 1][2];
+    constexpr area_keys() : key{} {
+        for (size_t i = 1; i <= max_requests; ++i) key[i][0] = static_cast<char>(i);
+    }
+};
+constexpr area_keys area_key_table;
+
+// One area of "AREA TEMPERATURES", as the cache stores it.
+struct area_reading {
+    int32_t area;
+    int32_t temperature;
+};
+
+}  // namespace
+
+bool query_group(const char *group, std::span<sc_item> items) noexcept {
+    if (items.size() > max_requests) return false;
     sc_item *list[max_requests + 1];
-    for (size_t i = 0; i < count; ++i) list[i] = &items[i];
-    list[count] = nullptr;
+    for (size_t i = 0; i < items.size(); ++i) list[i] = &items[i];
+    list[items.size()] = nullptr;
     int written = sc_get_group(group, list, 0);
-    return written >= 0 && static_cast<size_t>(written) == count;
+    return written >= 0 && static_cast<size_t>(written) == items.size();
 }
 
-bool query_group(const char *group_format, unsigned number, sc_item *items, size_t count) noexcept {
-    // The longest group name formatted here, "DYNAMIC_TEXT_IS_IND" with ten
-    // digits, fits easily.
-    char group[64];
-    fn::store_ignored(std::snprintf(group, sizeof group, group_format, number));
-    return query_group(group, items, count);
+bool query_group(const char *group_format, unsigned number, std::span<sc_item> items) noexcept {
+    char group[group_name_size];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    store_ignored(std::snprintf(group, sizeof group, group_format, number));
+#pragma GCC diagnostic pop
+    return query_group(group, items);
+}
+
+bool query_ptz_preset(unsigned video_source, ptz_preset_record &record) noexcept {
+    sc_item items[] = {
+        request("PRESET_NAME", sizeof record.preset_name, record.preset_name),
+        request("PRESET_NBR", sizeof record.preset_nbr, &record.preset_nbr),
+    };
+    return query_group("PTZ_PRESET_IS%u", video_source, items);
+}
+
+bool query_ptz_position(unsigned video_source, ptz_position_record &record) noexcept {
+    sc_item items[] = {
+        request("PAN_DEG", sizeof record.pan_deg, &record.pan_deg),
+        request("TILT_DEG", sizeof record.tilt_deg, &record.tilt_deg),
+        request("ZOOM_MAG", sizeof record.zoom_mag, &record.zoom_mag),
+        request("ZOOM_TERNO", sizeof record.zoom_terno, &record.zoom_terno),
+    };
+    return query_group("PTZ_POSITION_IS%u", video_source, items);
+}
+
+bool query_sensor_temperature(unsigned index, sensor_temperature_reading &reading) noexcept {
+    sc_item items[] = {
+        request("CELSIUS", sizeof reading.celsius, &reading.celsius),
+        request("FAHRENHEIT", sizeof reading.fahrenheit, &reading.fahrenheit),
+    };
+    return query_group("TEMPERATURE_%u", index, items);
+}
+
+bool query_image_temperature(image_temperature_reading &reading) noexcept {
+    sc_item items[] = {
+        request("CELSIUS", sizeof reading.celsius, &reading.celsius),
+        request("FAHRENHEIT", sizeof reading.fahrenheit, &reading.fahrenheit),
+    };
+    return query_group("IMAGE TEMPERATURE", items);
+}
+
+// A cache that reports more areas than one-byte keys address ("LEN" above
+// 255) is read as its first 255: the query asks for those and succeeds when
+// all of them answer, so an area among them is still found; one beyond
+// them never is.
+int32_t query_area_temperature(int32_t area) noexcept {
+    int32_t len = 0;
+    sc_item len_item = request("LEN", sizeof len, &len);
+    if (!query_group("AREA TEMPERATURES", {&len_item, 1}) || len <= 0) return no_temperature;
+    const size_t count = static_cast<size_t>(len) < max_requests ? static_cast<size_t>(len) : max_requests;
+    area_reading readings[max_requests];
+    sc_item items[max_requests];
+    for (size_t i = 0; i < count; ++i)
+        items[i] = request(area_key_table.key[i + 1], sizeof readings[i], &readings[i]);
+    if (!query_group("AREA TEMPERATURES", {items, count})) return no_temperature;
+    for (size_t i = 0; i < count; ++i)
+        if (readings[i].area == area) return readings[i].temperature;
+    return no_temperature;
 }
 
 void query_fan_status(unsigned index, char (&status)[fan_status_size]) noexcept {
     sc_item item = request("FAN STATUS", fan_status_size, status);
-    if (!query_group("FAN_%u", index, &item, 1)) std::memset(status, 0, fan_status_size);
+    if (!query_group("FAN_%u", index, {&item, 1})) std::memset(status, 0, fan_status_size);
+}
+
+namespace {
+
+bool query_dynamic_text(const char *group_format, unsigned number, char (&text)[dynamic_text_size]) noexcept {
+    sc_item item = request("DYNAMIC_TEXT", sizeof text, text);
+    const bool found = query_group(group_format, number, {&item, 1});
+    if (!found) text[0] = '\0';
+    // The text becomes a template: it must end inside its buffer even when
+    // the cache filled every byte.
+    text[sizeof text - 1] = '\0';
+    return found;
+}
+
+}  // namespace
+
+bool query_source_dynamic_text(unsigned video_source, char (&text)[dynamic_text_size]) noexcept {
+    return query_dynamic_text("DYNAMIC_TEXT_IS%u", video_source, text);
+}
+
+bool query_numbered_dynamic_text(unsigned number, char (&text)[dynamic_text_size]) noexcept {
+    return query_dynamic_text("DYNAMIC_TEXT_IS_IND%u", number, text);
+}
+
+bool query_mqtt_topic(unsigned topic, mqtt_topic &values) noexcept {
+    sc_item items[] = {
+        request("PAYLOAD", sizeof values.payload, values.payload, mqtt_kind),
+        request("DATA", sizeof values.data, values.data, mqtt_kind),
+    };
+    return query_group("MQTT_TOPIC_%u", topic, items);
+}
+
+bool query_lens_name(char (&name)[lens_name_size]) noexcept {
+    sc_item item = request("INFO", sizeof name, name);
+    const bool found = query_group("LENS", {&item, 1});
+    name[sizeof name - 1] = '\0';
+    return found;
 }
 
 }  // namespace fn
@@ -35,5 +153,5 @@ void query_fan_status(unsigned index, char (&status)[fan_status_size]) noexcept 
 extern "C" void get_daynight(int32_t source, char *buf, uint64_t len) noexcept {
     if (buf == nullptr || len == 0) return;
     sc_item item = fn::request("DAYNIGHT", len, buf);
-    if (!fn::query_group("DN_IS%u", static_cast<unsigned>(source), &item, 1)) std::memset(buf, 0, len);
+    if (!fn::query_group("DN_IS%u", static_cast<unsigned>(source), {&item, 1})) std::memset(buf, 0, len);
 }

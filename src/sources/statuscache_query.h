@@ -1,11 +1,14 @@
-// Queries of the camera's status cache. Every family reads it through
-// query_group(), which checks the count the cache reports.
+// Typed queries of the camera's status cache: the one place that knows its
+// groups, keys and value sizes. Families ask these and render the values;
+// every query goes through query_group(), which checks the count the cache
+// reports.
 #pragma once
 
 #include <statuscache.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace fn {
 
@@ -23,19 +26,73 @@ inline sc_item request(const char *key, uint64_t size, void *destination, int32_
     return item;
 }
 
-// Asks `group` for the `count` requests (at most max_requests) and returns
-// true exactly when the cache reports that it wrote every one of them.
-bool query_group(const char *group, sc_item *items, size_t count) noexcept;
+// Asks `group` for the requests (at most max_requests) and returns true
+// exactly when the cache reports that it wrote every one of them.
+bool query_group(const char *group, std::span<sc_item> items) noexcept;
 
 // The same for a group name formatted with one unsigned number
 // ("PTZ_PRESET_IS%u").
-bool query_group(const char *group_format, unsigned number, sc_item *items, size_t count) noexcept;
+bool query_group(const char *group_format, unsigned number, std::span<sc_item> items) noexcept;
 
-// The status text of fan `index` (counted from 0) into `status` (16 bytes);
-// all 16 bytes zero when the cache does not answer.
+// "PTZ_PRESET_IS%u" and "PTZ_POSITION_IS%u" of a video source.
+struct ptz_preset_record {
+    char preset_name[96];
+    int32_t preset_nbr;
+};
+struct ptz_position_record {
+    float pan_deg;
+    float tilt_deg;
+    float zoom_mag;
+    uint32_t zoom_terno;
+};
+bool query_ptz_preset(unsigned video_source, ptz_preset_record &record) noexcept;
+bool query_ptz_position(unsigned video_source, ptz_position_record &record) noexcept;
+
+// "TEMPERATURE_%u" of sensor `index` (counted from 0), in degrees.
+struct sensor_temperature_reading {
+    float celsius;
+    float fahrenheit;
+};
+bool query_sensor_temperature(unsigned index, sensor_temperature_reading &reading) noexcept;
+
+// Whole degrees of "IMAGE TEMPERATURE" and "AREA TEMPERATURES"; the cache
+// writes no_temperature for an area or image without a reading.
+inline constexpr int32_t no_temperature = -273;
+struct image_temperature_reading {
+    int32_t celsius;
+    int32_t fahrenheit;
+};
+bool query_image_temperature(image_temperature_reading &reading) noexcept;
+// The temperature of measurement area `area`, or no_temperature when the
+// cache has none for it.
+int32_t query_area_temperature(int32_t area) noexcept;
+
+// The status text of fan `index` (counted from 0) into `status`; all its
+// bytes zero when the cache does not answer.
 inline constexpr size_t fan_status_size = 16;
+void query_fan_status(unsigned index, char (&status)[fan_status_size]) noexcept;
+
 // The buffer "#dn" gives get_daynight(): at most 18 characters.
 inline constexpr size_t daynight_size = 19;
-void query_fan_status(unsigned index, char (&status)[fan_status_size]) noexcept;
+
+// The dynamic text of a video source ("DYNAMIC_TEXT_IS%u") or the numbered
+// one ("DYNAMIC_TEXT_IS_IND%u"): at most 350 characters, always ended
+// inside the buffer; false (and an empty text) when the cache has none.
+inline constexpr size_t dynamic_text_size = 351;
+bool query_source_dynamic_text(unsigned video_source, char (&text)[dynamic_text_size]) noexcept;
+bool query_numbered_dynamic_text(unsigned number, char (&text)[dynamic_text_size]) noexcept;
+
+// The last payload and data text of an MQTT topic ("MQTT_TOPIC_%u"), as
+// the cache wrote them; both are needed.
+struct mqtt_topic {
+    char payload[1024];
+    char data[128];
+};
+bool query_mqtt_topic(unsigned topic, mqtt_topic &values) noexcept;
+
+// The name of the mounted lens ("LENS"/"INFO"), always ended inside the
+// buffer; false when the cache has none.
+inline constexpr size_t lens_name_size = 64;
+bool query_lens_name(char (&name)[lens_name_size]) noexcept;
 
 }  // namespace fn
