@@ -148,8 +148,10 @@ time_case length_case(size_t length) {
     return c;
 }
 
-// The destination: large enough for the longest case.
-constexpr size_t out_size = 16384;
+// The destination of a case: 256 bytes, as a recorder passes, or room for
+// a long template's text. Its size is the scratch buffer's too, and malloc
+// serves small blocks from a faster path than large ones.
+size_t out_size(const time_case &c) { return std::max<size_t>(256, 4 * c.tmpl.size()); }
 
 // One measured case: set up once, then `run` names one file. A case that
 // cannot be set up says why in `error`.
@@ -161,7 +163,7 @@ struct prepared {
 using preparer = std::function<prepared()>;
 
 prepared floor_case(const time_case &c) {
-    auto out = std::make_shared<std::vector<char>>(out_size);
+    auto out = std::make_shared<std::vector<char>>(out_size(c));
     return {[c, out] {
                 size_t n = floor_format(out->data(), out->size(), c.raw.c_str());
                 benchmark::DoNotOptimize(n);
@@ -178,8 +180,8 @@ std::shared_ptr<formatname_context> motion_context(const char *video_source = nu
 prepared formatstring_case(const time_case &c) {
     auto ctx = motion_context();
     if (!ctx) return {{}, "formatname_new returned null"};
-    auto out = std::make_shared<std::vector<char>>(out_size);
-    std::vector<char> floor(out_size);
+    auto out = std::make_shared<std::vector<char>>(out_size(c));
+    std::vector<char> floor(out_size(c));
     int n = formatstring(out->data(), out->size(), c.tmpl.c_str(), ctx.get(), &event_time);
     size_t m = floor_format(floor.data(), floor.size(), c.raw.c_str());
     // Both sides must produce the same text, or the pair compares

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "context_processes.h"
+#include "context.h"
 #include "formatname.h"
 #include "test_support.h"
 
@@ -57,10 +58,7 @@ private:
     std::map<std::string, std::string> saved_;
 };
 
-struct context_free {
-    void operator()(formatname_context *ctx) const { formatname_free(ctx); }
-};
-using context_ptr = std::unique_ptr<formatname_context, context_free>;
+using fnt::context_ptr;
 
 context_ptr init_with_id(const char *event_id) {
     return context_ptr(

@@ -2,6 +2,8 @@
 // it computes itself, the dispatch of '#' modifiers and the final time
 // formatting.
 #include "expand/engine.h"
+#include "expand/bytes.h"
+#include "expand/time_format.h"
 
 #include <algorithm>
 #include <climits>
@@ -89,23 +91,8 @@ constexpr std::array<bool, 256> byte_set(const char *members, size_t count) {
 }
 constexpr std::array<bool, 256> stops = byte_set("\0#%", 3);
 
-// The high bit of each byte of word that equals b. Bits above the lowest
-// mark may be false (a borrow runs on), the lowest one never is.
-constexpr uint64_t byte_marks(uint64_t word, char b) noexcept {
-    constexpr uint64_t ones = 0x0101010101010101ULL;
-    const uint64_t x = word ^ (ones * static_cast<unsigned char>(b));
-    return (x - ones) & ~x & (ones << 7);
-}
 constexpr std::array<bool, 256> own_time_codes = byte_set("\0tvf", 4);
-constexpr std::array<bool, 256> quick_time_codes = byte_set("YmdHMSy", 7);
-// Where quick_format finds each quick code's value: "%Y" first, the only
-// one four digits wide.
-constexpr std::array<uint8_t, 256> quick_code_index = [] {
-    std::array<uint8_t, 256> t{};
-    const char order[] = "YymdHMS";
-    for (uint8_t i = 0; i < 7; ++i) t[static_cast<unsigned char>(order[i])] = i;
-    return t;
-}();
+
 
 // The microseconds of the event time, or 0 without one.
 long microseconds(const struct timeval *when) noexcept {
@@ -222,106 +209,6 @@ void copy_raw(char *dst, const char *raw, size_t n) noexcept {
     dst[n] = '\0';
 }
 
-size_t strftime_raw(char *dst, size_t size, const char *format, const struct tm &local) noexcept {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    return std::strftime(dst, size, format, &local);
-#pragma GCC diagnostic pop
-}
-
-bool is_ascii_letter(char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-// Formats the raw text (n characters in a buffer with room for its NUL) into
-// dst as strftime does, and returns what strftime returns: the length, or 0
-// when the text does not fit into size bytes or comes out empty.
-//
-// strftime copies plain text one byte at a time at a cost far above a
-// memcpy, and file names are mostly plain text around a few codes, so the
-// text before the first '%' and after the last code is copied here and only
-// the part between goes through strftime. The last code ends right after
-// its '%' when the next character is a conversion letter (not a flag, a
-// width or the E and O modifiers); otherwise the whole rest goes through
-// strftime. The result is the same byte for byte.
-size_t format_time(char *dst, size_t size, char *raw, size_t n, const struct tm &local) noexcept {
-    const char *first = static_cast<const char *>(std::memchr(raw, '%', n));
-    if (first == nullptr) {
-        // Plain text only: strftime would copy it, or report an empty one.
-        copy_raw(dst, raw, n);
-        return n;
-    }
-    const char *last = static_cast<const char *>(memrchr(raw, '%', n));
-    const size_t prefix = static_cast<size_t>(first - raw);
-    const size_t last_at = static_cast<size_t>(last - raw);
-    size_t middle_end = n;
-    if (last_at + 1 < n && is_ascii_letter(raw[last_at + 1]) && raw[last_at + 1] != 'E' &&
-        raw[last_at + 1] != 'O')
-        middle_end = last_at + 2;
-    const size_t suffix = n - middle_end;
-
-    std::memcpy(dst, raw, prefix);
-    const char kept = raw[middle_end];
-    raw[middle_end] = '\0';
-    size_t middle = strftime_raw(dst + prefix, size - prefix, raw + prefix, local);
-    raw[middle_end] = kept;
-    if (middle == 0) {
-        // Too long, or the codes came out empty: strftime over the whole
-        // text tells which.
-        raw[n] = '\0';
-        return strftime_raw(dst, size, raw, local);
-    }
-    if (prefix + middle + suffix >= size) return 0;
-    std::memcpy(dst + prefix + middle, raw + middle_end, suffix);
-    dst[prefix + middle + suffix] = '\0';
-    return prefix + middle + suffix;
-}
-
-// Writes v as exactly `width` decimal digits, zero-padded.
-void put_digits(char *out, unsigned v, size_t width) noexcept {
-    for (size_t i = width; i > 0; --i) {
-        out[i - 1] = static_cast<char>('0' + v % 10);
-        v /= 10;
-    }
-}
-
-// Formats the raw text as strftime would when its only '%' are the quick
-// codes recorded during the walk, which print fixed-width digits in every
-// locale. Returns false when the text needs strftime after all: the year
-// has other than four digits. Otherwise *result is strftime's result: the length, or 0 when
-// the text does not fit into size bytes.
-bool quick_format(char *dst, size_t size, const char *raw, size_t n, const size_t *at, const char *code,
-                  size_t codes, const struct tm &local, size_t *result) noexcept {
-    // tm_year may be as large as INT_MAX: the test comes before the sum.
-    if (local.tm_year < 1000 - 1900 || local.tm_year > 9999 - 1900) return false;
-    const int year = local.tm_year + 1900;
-    const size_t length = n + (codes ? std::count(code, code + codes, 'Y') * 2 : 0);
-    if (length >= size) {
-        *result = 0;
-        return true;
-    }
-    // The value of each code by a table, not a switch: an indirect jump
-    // per code costs more than the digits.
-    const unsigned values[] = {static_cast<unsigned>(year),           static_cast<unsigned>(year % 100),
-                               static_cast<unsigned>(local.tm_mon + 1), static_cast<unsigned>(local.tm_mday),
-                               static_cast<unsigned>(local.tm_hour),    static_cast<unsigned>(local.tm_min),
-                               static_cast<unsigned>(local.tm_sec)};
-    char *out = dst;
-    size_t from = 0;
-    for (size_t i = 0; i < codes; ++i) {
-        std::memcpy(out, raw + from, at[i] - from);
-        out += at[i] - from;
-        const unsigned k = quick_code_index[static_cast<unsigned char>(code[i])];
-        const size_t width = k == 0 ? 4 : 2;
-        put_digits(out, values[k], width);
-        out += width;
-        from = at[i] + 2;
-    }
-    std::memcpy(out, raw + from, n - from);
-    out += n - from;
-    *out = '\0';
-    *result = length;
-    return true;
-}
-
 }  // namespace
 
 #if defined(FORMATNAME_OBSERVE_STEPS)
@@ -415,12 +302,6 @@ private:
                 break;
             }
             FORMATNAME_OBSERVE(at, 2);
-            if (quick_time_codes[static_cast<unsigned char>(at[1])] && x_.quick_codes_ < expansion::max_quick_codes) {
-                x_.quick_at_[x_.quick_codes_] = static_cast<size_t>(out - x_.raw_);
-                x_.quick_code_[x_.quick_codes_++] = at[1];
-            } else {
-                x_.quick_ = false;
-            }
             out[0] = '%';
             out[1] = at[1];
             out += 2;
@@ -492,10 +373,7 @@ private:
         struct tm local;
         time_t seconds = x_.when_->tv_sec;
         if (localtime_r(&seconds, &local) == nullptr) return 0;
-        size_t n;
-        if (!x_.quick_ || !quick_format(x_.dst_, x_.size_, x_.raw_, x_.pos_, x_.quick_at_, x_.quick_code_,
-                                        x_.quick_codes_, local, &n))
-            n = format_time(x_.dst_, x_.size_, x_.raw_, x_.pos_, local);
+        size_t n = format_time(x_.dst_, x_.size_, x_.raw_, x_.pos_, local);
         if (n == 0) {
             // Too long, or empty: the raw text, unformatted.
             copy_raw(x_.dst_, x_.raw_, x_.pos_);

@@ -50,8 +50,6 @@ public:
     bool append(const char *s, size_t n) noexcept {
         if (n == 0) return true;
         if (!fits(n)) return false;
-        // A '%' in a piece is a time code for strftime too.
-        if (quick_ && std::memchr(s, '%', n) != nullptr) quick_ = false;
         std::memcpy(raw_ + pos_, s, n);
         pos_ += n;
         return true;
@@ -80,7 +78,6 @@ public:
     bool take(size_t n) noexcept {
         if (n == 0) return true;
         if (!fits(n)) return false;
-        quick_ = false;
         pos_ += n;
         return true;
     }
@@ -99,17 +96,6 @@ private:
     formatname_context *ctx_;
     const struct timeval *when_;
     expansion_state state_;
-
-    // The plain numeric time codes ("%Y", "%m", "%d", "%H", "%M", "%S",
-    // "%y") that the template put into the raw text, by position, so the
-    // final stage can print them without strftime. Any other '%' in the raw
-    // text (another code, or one that came with a piece) clears quick_ and
-    // sends the whole text through strftime. Number pieces never hold one.
-    static constexpr size_t max_quick_codes = 16;
-    size_t quick_at_[max_quick_codes];
-    char quick_code_[max_quick_codes];
-    size_t quick_codes_ = 0;
-    bool quick_ = true;
 };
 
 // What a handler did: how many template characters it consumed (the '#'

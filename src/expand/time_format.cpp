@@ -1,0 +1,275 @@
+#include "expand/time_format.h"
+
+#include <bit>
+#include <clocale>
+#include <cstdint>
+#include <cstring>
+#include <locale.h>
+
+#include "expand/bytes.h"
+
+namespace fn {
+
+namespace {
+
+size_t strftime_whole(char *dst, size_t size, const char *format, const struct tm &local) noexcept {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    return std::strftime(dst, size, format, &local);
+#pragma GCC diagnostic pop
+}
+
+// The names of the C/POSIX locale.
+constexpr const char *day_names[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+constexpr const char *month_names[] = {"January", "February", "March",     "April",   "May",      "June",
+                                       "July",    "August",   "September", "October", "November", "December"};
+
+// "00" to "99", two characters each.
+constexpr struct two_digit_table {
+    char pair[200];
+    constexpr two_digit_table() : pair{} {
+        for (int i = 0; i < 100; ++i) {
+            pair[2 * i] = static_cast<char>('0' + i / 10);
+            pair[2 * i + 1] = static_cast<char>('0' + i % 10);
+        }
+    }
+} two_digits;
+
+// Whether LC_TIME is the C/POSIX locale for this thread: the global locale
+// named "C" or "POSIX". A thread's own locale (uselocale) is left to
+// strftime.
+bool time_locale_is_c() noexcept {
+    if (uselocale(static_cast<locale_t>(nullptr)) != LC_GLOBAL_LOCALE) return false;
+    const char *name = std::setlocale(LC_TIME, nullptr);
+    return name != nullptr && (std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0);
+}
+
+bool is_ascii_letter(char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The longest text a code of this printer gives: "%c" in the C locale,
+// "Wed Sep 27 22:13:20 2023".
+constexpr size_t longest_code = 24;
+
+// Prints the codes of one broken-down time into a bounded output.
+class printer {
+public:
+    printer(char *out, char *limit, const struct tm &local) noexcept
+        : out_(out),
+          limit_(limit),
+          tm_(local),
+          // Years of other than four digits take strftime's sign and
+          // padding rules: those codes go through strftime.
+          four_digit_year_(local.tm_year >= 1000 - 1900 && local.tm_year <= 9999 - 1900) {}
+
+    // What became of a code.
+    enum class result { printed, too_long, not_mine };
+
+    // Prints the code `c` (the letter after '%'), or says it is not one
+    // that this printer knows for this time and locale.
+    result code(char c) noexcept {
+        if (static_cast<size_t>(limit_ - out_) < longest_code) {
+            // Near the end of the room: print into a temporary, then take
+            // it when it fits.
+            char buf[longest_code];
+            printer near(buf, buf + sizeof buf, tm_, four_digit_year_, locale_);
+            result r = near.code(c);
+            locale_ = near.locale_;
+            if (r != result::printed) return r;
+            return text(buf, static_cast<size_t>(near.out_ - buf));
+        }
+        return code_with_room(c);
+    }
+
+    // Plain text, as it stands.
+    result text(const char *s, size_t n) noexcept {
+        if (n > static_cast<size_t>(limit_ - out_)) return result::too_long;
+        std::memcpy(out_, s, n);
+        out_ += n;
+        return result::printed;
+    }
+
+    // Plain text from `at` up to the next '%' or `end`, which it returns.
+    // Null when the text does not fit.
+    const char *plain(const char *at, const char *end) noexcept {
+        if constexpr (std::endian::native == std::endian::little) {
+            // Eight bytes at a time where both sides have them: copying
+            // all eight is safe, only those before a '%' are taken.
+            while (end - at >= 8 && limit_ - out_ >= 8) {
+                uint64_t word;
+                std::memcpy(&word, at, 8);
+                std::memcpy(out_, &word, 8);
+                const uint64_t marks = byte_marks(word, '%');
+                if (marks != 0) {
+                    const unsigned k = static_cast<unsigned>(std::countr_zero(marks)) / 8;
+                    out_ += k;
+                    return at + k;
+                }
+                out_ += 8;
+                at += 8;
+            }
+        }
+        for (; at < end && *at != '%'; ++at) {
+            if (out_ == limit_) return nullptr;
+            *out_++ = *at;
+        }
+        return at;
+    }
+
+    char *out() const noexcept { return out_; }
+    // Room for characters behind out(), the end mark not counted.
+    size_t room_left() const noexcept { return static_cast<size_t>(limit_ - out_); }
+    void advance(size_t n) noexcept { out_ += n; }
+
+private:
+    enum class time_locale : uint8_t { unknown, c, other };
+
+    printer(char *out, char *limit, const struct tm &local, bool four_digit_year, time_locale locale) noexcept
+        : out_(out), limit_(limit), tm_(local), four_digit_year_(four_digit_year), locale_(locale) {}
+
+    // The code with room for the longest text.
+    result code_with_room(char c) noexcept {
+        switch (c) {
+        case 'Y':
+            if (!four_digit_year_) return result::not_mine;
+            pair(static_cast<unsigned>(tm_.tm_year + 1900) / 100);
+            return pair(static_cast<unsigned>(tm_.tm_year + 1900) % 100);
+        case 'y': return four_digit_year_ ? pair(static_cast<unsigned>(tm_.tm_year + 1900) % 100) : result::not_mine;
+        case 'C': return four_digit_year_ ? pair(static_cast<unsigned>(tm_.tm_year + 1900) / 100) : result::not_mine;
+        case 'm': return pair(static_cast<unsigned>(tm_.tm_mon + 1));
+        case 'd': return pair(static_cast<unsigned>(tm_.tm_mday));
+        case 'e': return blank_padded(static_cast<unsigned>(tm_.tm_mday));
+        case 'H': return pair(static_cast<unsigned>(tm_.tm_hour));
+        case 'k': return blank_padded(static_cast<unsigned>(tm_.tm_hour));
+        case 'I': return pair(hour12());
+        case 'l': return blank_padded(hour12());
+        case 'M': return pair(static_cast<unsigned>(tm_.tm_min));
+        case 'S': return pair(static_cast<unsigned>(tm_.tm_sec));
+        case 'j': {
+            const unsigned day = static_cast<unsigned>(tm_.tm_yday + 1);
+            *out_++ = static_cast<char>('0' + day / 100);
+            return pair(day % 100);
+        }
+        case 'u': return character(static_cast<char>('0' + (tm_.tm_wday + 6) % 7 + 1));
+        case 'w': return character(static_cast<char>('0' + tm_.tm_wday));
+        case 'n': return character('\n');
+        case 't': return character('\t');
+        case '%': return character('%');
+        case 'D': return composite("m/d/y");
+        case 'F': return four_digit_year_ ? composite("Y-m-d") : result::not_mine;
+        case 'T': return composite("H:M:S");
+        case 'R': return composite("H:M");
+        default: break;
+        }
+        if (!c_locale()) return result::not_mine;
+        switch (c) {
+        case 'a': return name(day_names[tm_.tm_wday], 3);
+        case 'A': return name(day_names[tm_.tm_wday], std::strlen(day_names[tm_.tm_wday]));
+        case 'b':
+        case 'h': return name(month_names[tm_.tm_mon], 3);
+        case 'B': return name(month_names[tm_.tm_mon], std::strlen(month_names[tm_.tm_mon]));
+        case 'p': return name(tm_.tm_hour > 11 ? "PM" : "AM", 2);
+        case 'r': return composite("I:M:S p");
+        case 'c': return four_digit_year_ ? composite("a b e H:M:S Y") : result::not_mine;
+        case 'x': return composite("m/d/y");
+        case 'X': return composite("H:M:S");
+        default: return result::not_mine;
+        }
+    }
+
+    unsigned hour12() const noexcept {
+        unsigned h = static_cast<unsigned>(tm_.tm_hour) % 12;
+        return h == 0 ? 12 : h;
+    }
+
+    // The names are the C locale's only for the fields localtime_r gives.
+    bool c_locale() noexcept {
+        if (locale_ == time_locale::unknown) {
+            const bool fields = tm_.tm_mon >= 0 && tm_.tm_mon < 12 && tm_.tm_wday >= 0 && tm_.tm_wday < 7;
+            locale_ = fields && time_locale_is_c() ? time_locale::c : time_locale::other;
+        }
+        return locale_ == time_locale::c;
+    }
+
+    // The writers below have room: code() made sure of it.
+    result pair(unsigned v) noexcept {
+        std::memcpy(out_, &two_digits.pair[2 * (v % 100)], 2);
+        out_ += 2;
+        return result::printed;
+    }
+    // Two characters, a blank before a single digit.
+    result blank_padded(unsigned v) noexcept {
+        pair(v);
+        if (v < 10) out_[-2] = ' ';
+        return result::printed;
+    }
+    result character(char c) noexcept {
+        *out_++ = c;
+        return result::printed;
+    }
+    result name(const char *s, size_t n) noexcept {
+        std::memcpy(out_, s, n);
+        out_ += n;
+        return result::printed;
+    }
+
+    // A code made of others: letters are codes, anything else is itself.
+    // A part that is not this printer's leaves nothing of the code behind.
+    result composite(const char *form) noexcept {
+        char *const start = out_;
+        for (const char *p = form; *p != '\0'; ++p) {
+            result r = is_ascii_letter(*p) ? code_with_room(*p) : character(*p);
+            if (r != result::printed) {
+                out_ = start;
+                return r;
+            }
+        }
+        return result::printed;
+    }
+
+    char *out_;
+    char *const limit_;
+    const struct tm &tm_;
+    const bool four_digit_year_;
+    time_locale locale_ = time_locale::unknown;
+};
+
+}  // namespace
+
+size_t format_time(char *dst, size_t size, char *raw, size_t n, const struct tm &local) noexcept {
+    raw[n] = '\0';
+    if (size == 0) return 0;
+    // strftime's result stays below size: at most size - 1 characters.
+    printer p(dst, dst + size - 1, local);
+    const char *at = raw;
+    const char *const end = raw + n;
+    for (;;) {
+        at = p.plain(at, end);
+        if (at == nullptr) return 0;
+        if (at == end) break;
+        const char c = at[1];
+        // A flag, a width, an E or O form, or a '%' at the end: strftime
+        // reads those over the whole text.
+        if ((!is_ascii_letter(c) && c != '%') || c == 'E' || c == 'O') return strftime_whole(dst, size, raw, local);
+        switch (p.code(c)) {
+        case printer::result::printed: break;
+        case printer::result::too_long: return 0;
+        case printer::result::not_mine: {
+            // One code through strftime on its own gives the text it gives
+            // within the whole. Empty or too long: the whole text decides.
+            const char format[] = {'%', c, '\0'};
+            size_t k = strftime_whole(p.out(), p.room_left() + 1, format, local);
+            if (k == 0) return strftime_whole(dst, size, raw, local);
+            p.advance(k);
+            break;
+        }
+        }
+        at += 2;
+    }
+    const size_t length = static_cast<size_t>(p.out() - dst);
+    // An empty text is strftime's 0 too.
+    if (length == 0) return 0;
+    dst[length] = '\0';
+    return length;
+}
+
+}  // namespace fn
