@@ -97,7 +97,7 @@ ENGINE = {
     'keep': engine_seed('#s-#e #dn ##', keep='s#d'),
     'fields': engine_seed('#e#t#w#u#N #s #S #v #V [#c] [#r] [#R] [#b] [#B] #q #F'),
     'ptz': engine_seed('#x #y #z #Z #p #P #PWR:mom'),
-    'environment': engine_seed('#TC1 #TF1 #TC #JC #JF #JA1 #JA2 #JA05 #JQ #U1 #U0 #dn #dx'),
+    'temperature_fan_daynight': engine_seed('#TC1 #TF1 #TC #JC #JF #JA1 #JA2 #JA05 #JQ #U1 #U0 #dn #dx'),
     'dynamic': engine_seed('[#D] [#D0] [#D1] [#D123] #XMP1 #XMD1 #XMQ1 #XMP'),
     'sensors': engine_seed('#av #al #ah #gv #Gl #hv #hh #lv #ln #lq #a'),
     'identity': engine_seed('#i #M #m #n #E'),

@@ -8,26 +8,22 @@
 #include <limits>
 #include <string>
 
+#include "context.h"
+#include "expand.h"
 #include "formatname.h"
 
 namespace {
 
+// A context without sequence files, owned by the test.
 struct context {
-    formatname_context *ctx = static_cast<formatname_context *>(std::calloc(1, sizeof(formatname_context)));
-    context() { ctx->sequence_number = 1; }
-    ~context() {
-        for (char **text : {&ctx->event_name, &ctx->trigger, &ctx->motion_window, &ctx->user_string,
-                            &ctx->action_start_time})
-            std::free(*text);
-        std::free(ctx);
-    }
+    fnt::context_ptr owner = fnt::bare_context();
+    formatname_context *ctx = owner.get();
 };
 
 std::string expand(formatname_context *ctx, const char *tmpl, size_t size = 64, int *n = nullptr) {
-    std::string dst(size, '\x7f');
-    int r = formatstring(dst.data(), size, tmpl, ctx, nullptr);
-    if (n) *n = r;
-    return dst.c_str();
+    fnt::expanded e = fnt::expand(tmpl, ctx, size);
+    if (n) *n = e.result;
+    return e.text;
 }
 
 TEST(ContextFields, Texts) {

@@ -7,25 +7,17 @@
 #include <string>
 
 #include "expand/engine.h"
+#include "context.h"
+#include "expand.h"
 #include "formatname.h"
 
 namespace {
 
 // A context without sequence files, owned by the test.
 struct context {
-    formatname_context *ctx = static_cast<formatname_context *>(std::calloc(1, sizeof(formatname_context)));
-    context() { ctx->sequence_number = 1; }
-    ~context() {
-        for (char **text : {&ctx->ip_address, &ctx->mac_address, &ctx->host_name, &ctx->seq_file_path,
-                            &ctx->event_name, &ctx->event_description, &ctx->trigger, &ctx->motion_window,
-                            &ctx->ptz_preset, &ctx->user_string, &ctx->action_start_time})
-            std::free(*text);
-        std::free(ctx);
-    }
-    void name(const char *event_name) {
-        std::free(ctx->event_name);
-        ctx->event_name = strdup(event_name);
-    }
+    fnt::context_ptr owner = fnt::bare_context();
+    formatname_context *ctx = owner.get();
+    void name(const char *event_name) { fnt::set_text(ctx->event_name, event_name); }
 };
 
 struct result {
@@ -45,11 +37,8 @@ protected:
 
     result expand(const char *tmpl, size_t size = 256, const struct timeval *when = nullptr,
                   const char *keep = nullptr, formatname_context *ctx = nullptr) {
-        std::string dst(size + 8, '\x7f');
-        int n = formatstring_full(dst.data(), size, tmpl, ctx ? ctx : c.ctx, when, keep);
-        // Nothing past size may ever be written.
-        for (size_t i = size; i < dst.size(); ++i) EXPECT_EQ(dst[i], '\x7f') << "written past size at " << i;
-        return {n, std::string(dst.c_str())};
+        fnt::expanded e = fnt::expand(tmpl, ctx ? ctx : c.ctx, size, when, keep);
+        return {e.result, e.text};
     }
 
     context c;

@@ -2,6 +2,8 @@
 // "/etc/event_desc.list".
 #include <dlfcn.h>
 #include <glib.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <syslog.h>
 
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "expand.h"
+#include "context.h"
 #include "formatname.h"
 #include "test_support.h"
 
@@ -71,29 +74,17 @@ constexpr char list_path[] = "/etc/event_desc.list";
 
 // Contexts made by hand: every text is an exact-size heap copy, so that a
 // read past its end shows under the sanitizers.
-struct context_deleter {
-    void operator()(formatname_context *c) const {
-        char *texts[] = {c->ip_address,    c->mac_address, c->host_name,     c->seq_file_path,
-                         c->event_name,    c->event_description, c->trigger, c->motion_window,
-                         c->ptz_preset,    c->user_string, c->action_start_time};
-        for (char *t : texts) std::free(t);
-        std::free(c);
-    }
-};
-using context_ptr = std::unique_ptr<formatname_context, context_deleter>;
+using fnt::context_ptr;
 
 char *copy(const char *text) { return text ? strdup(text) : nullptr; }
 
 context_ptr make_context(const char *trigger, const char *motion_window = nullptr,
                          const char *ptz_preset = nullptr, uint32_t video_source = 0) {
-    auto *c = static_cast<formatname_context *>(std::calloc(1, sizeof(formatname_context)));
-    c->event_name = copy("event");
+    context_ptr c = fnt::bare_context("event", video_source);
     c->trigger = copy(trigger);
     c->motion_window = copy(motion_window);
     c->ptz_preset = copy(ptz_preset);
-    c->video_source = video_source;
-    c->sequence_number = 1;
-    return context_ptr(c);
+    return c;
 }
 
 using fnt::expand;
@@ -260,6 +251,14 @@ TEST_F(EventDescription, NoUsableFileProducesNothing) {
     fnt::clear_logs();
     EXPECT_EQ(describe(trigger), "");
     EXPECT_EQ(fnt::logs().size(), 2u);
+    std::filesystem::remove(root.at(list_path));
+    // A FIFO with no writer: never read, so nothing waits for a writer.
+    ASSERT_EQ(mkfifo(root.at(list_path).c_str(), 0644), 0);
+    fnt::clear_logs();
+    EXPECT_EQ(describe(trigger), "");
+    const fnt::log_line fifo{LOG_DEBUG, "event descriptions: cannot load " + root.at(list_path) +
+                                            ": not a regular file"};
+    EXPECT_EQ(fnt::logs(), (std::vector<fnt::log_line>{fifo, fifo}));
     std::filesystem::remove(root.at(list_path));
     // A file that does not parse: GLib's reason names the line.
     write_list("not a key file\n");

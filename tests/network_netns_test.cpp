@@ -28,6 +28,8 @@
 #include <vector>
 
 #include "fake_net.h"
+#include "context.h"
+#include "expand.h"
 #include "formatname.h"
 #include "test_support.h"
 
@@ -162,20 +164,15 @@ std::string run_in_private_namespace() {
 
     fnt::reset_net_fakes();
     fnt::clear_logs();
-    auto *ctx = static_cast<formatname_context *>(std::calloc(1, sizeof(formatname_context)));
-    char dst[512];
-    int result = formatstring(dst, sizeof dst, "#i|#M|#m|#n", ctx, nullptr);
+    fnt::context_ptr ctx = fnt::bare_context();
+    const fnt::expanded e = fnt::expand("#i|#M|#m|#n", ctx.get(), 512);
     std::ostringstream report;
-    report << "result " << (result > 0 ? dst : "") << "\n";
+    report << "result " << (e.result > 0 ? e.text : "") << "\n";
     for (const fnt::log_line &line : fnt::logs()) report << "log " << line.priority << " " << line.text << "\n";
     fnt::net_calls calls = fnt::net_call_counts();
     report << "calls " << calls.getifaddrs << " " << calls.freeifaddrs << " " << calls.hwaddr << " "
            << calls.gethostname << " " << calls.hwaddr_socket_inet_dgram << " "
            << calls.hwaddr_socket_cloexec << " " << calls.hwaddr_interface << "\n";
-    std::free(ctx->ip_address);
-    std::free(ctx->mac_address);
-    std::free(ctx->host_name);
-    std::free(ctx);
     return report.str();
 }
 

@@ -15,6 +15,7 @@
 
 #include "fake_net.h"
 #include "expand.h"
+#include "context.h"
 #include "formatname.h"
 #include "test_support.h"
 
@@ -23,23 +24,9 @@ namespace {
 using fnt::fake_ifaddr;
 using fnt::log_line;
 
-struct context_deleter {
-    void operator()(formatname_context *c) const {
-        char *texts[] = {c->ip_address,    c->mac_address, c->host_name,     c->seq_file_path,
-                         c->event_name,    c->event_description, c->trigger, c->motion_window,
-                         c->ptz_preset,    c->user_string, c->action_start_time};
-        for (char *t : texts) std::free(t);
-        std::free(c);
-    }
-};
-using context_ptr = std::unique_ptr<formatname_context, context_deleter>;
+using fnt::context_ptr;
 
-context_ptr make_context() {
-    auto *c = static_cast<formatname_context *>(std::calloc(1, sizeof(formatname_context)));
-    c->event_name = strdup("event");
-    c->sequence_number = 1;
-    return context_ptr(c);
-}
+context_ptr make_context() { return fnt::bare_context("event"); }
 
 using fnt::expand;
 using fnt::expanded;

@@ -27,6 +27,7 @@
 
 #include "fake_datacache.h"
 #include "fake_net.h"
+#include "context.h"
 #include "formatname.h"
 #include "test_support.h"
 
@@ -387,10 +388,7 @@ std::optional<double> datacache_field(const std::string &name) {
     return it->second;
 }
 
-struct context_release {
-    void operator()(formatname_context *c) const { formatname_free(c); }
-};
-using context_ptr = std::unique_ptr<formatname_context, context_release>;
+using fnt::context_ptr;
 
 // What a row asks for, after its settings are applied.
 struct call {

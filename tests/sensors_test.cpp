@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "expand.h"
 #include "fake_datacache.h"
 #include "test_support.h"
 
@@ -87,10 +88,9 @@ protected:
     // A template expanded without context and time.
     std::string expand(const char *tmpl, size_t size = 128, int *result = nullptr,
                        const char *keep = nullptr) {
-        char dst[256];
-        int n = formatstring_full(dst, size, tmpl, nullptr, nullptr, keep);
-        if (result) *result = n;
-        return dst;
+        fnt::expanded e = fnt::expand(tmpl, nullptr, size, nullptr, keep);
+        if (result) *result = e.result;
+        return e.text;
     }
 
     fnt::test_root root;

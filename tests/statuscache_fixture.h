@@ -16,35 +16,24 @@
 #include <string>
 #include <vector>
 
+#include "context.h"
 #include "expand.h"
 #include "formatname.h"
 
 namespace fnt {
 
-// A context of the event "ev" with the given video source. Built field by
-// field so that these tests depend on nothing but the record itself.
+// A context of the event "ev" with the given video source, made by hand so
+// that these tests depend on nothing but the record itself.
 class event_context {
 public:
-    explicit event_context(uint32_t video_source = 1) {
-        ctx_ = static_cast<formatname_context *>(std::calloc(1, sizeof *ctx_));
-        ctx_->event_name = strdup("ev");
-        ctx_->sequence_number = 1;
-        ctx_->video_source = video_source;
-    }
-    ~event_context() {
-        std::free(ctx_->event_name);
-        std::free(ctx_);
-    }
-    event_context(const event_context &) = delete;
-    event_context &operator=(const event_context &) = delete;
+    explicit event_context(uint32_t video_source = 1) : owner_(bare_context("ev", video_source)) {}
 
-    formatname_context *get() const { return ctx_; }
-    formatname_context *operator->() const { return ctx_; }
+    formatname_context *get() const { return owner_.get(); }
+    formatname_context *operator->() const { return owner_.get(); }
 
 private:
-    formatname_context *ctx_;
+    context_ptr owner_;
 };
-
 
 // One case of a table: a template, what the status cache holds for it, and
 // what the expansion gives (its whole length as the result).

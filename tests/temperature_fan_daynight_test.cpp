@@ -40,11 +40,11 @@ void fan(unsigned index, const char *status) {
 }
 
 using fnt::row;
-using environment = fnt::status_cache_test;
+using temperature_fan_daynight = fnt::status_cache_test;
 
 auto none = [] {};
 
-TEST_F(environment, temperature_sensor) {
+TEST_F(temperature_fan_daynight, temperature_sensor) {
     auto two = [] {
         sensor(0, 21.46f, 70.6f);
         sensor(1, -5.0f, 23.0f);
@@ -85,7 +85,7 @@ TEST_F(environment, temperature_sensor) {
     });
 }
 
-TEST_F(environment, temperature_sensor_group_and_count) {
+TEST_F(temperature_fan_daynight, temperature_sensor_group_and_count) {
     event_context ctx;
     sensor(11, 40.0f, 104.0f);
     EXPECT_EQ(expand("#TC12", ctx.get()).text, "40.0 ");
@@ -100,7 +100,7 @@ TEST_F(environment, temperature_sensor_group_and_count) {
     EXPECT_EQ(expand("#TC12", ctx.get()).text, "0.0 ");
 }
 
-TEST_F(environment, temperature_sensor_cut_and_overflow) {
+TEST_F(temperature_fan_daynight, temperature_sensor_cut_and_overflow) {
     event_context ctx;
     sensor(0, 3.0e38f, 1.0f);
     char full[64];
@@ -116,7 +116,7 @@ TEST_F(environment, temperature_sensor_cut_and_overflow) {
     EXPECT_EQ(e.result, 0);
 }
 
-TEST_F(environment, image_temperature) {
+TEST_F(temperature_fan_daynight, image_temperature) {
     auto warm = [] { image(35, 95); };
     check({
         {"#JC", warm, "35"},
@@ -150,7 +150,7 @@ TEST_F(environment, image_temperature) {
     });
 }
 
-TEST_F(environment, area_temperature) {
+TEST_F(temperature_fan_daynight, area_temperature) {
     auto five = [] { areas(5); };
     auto twelve = [] { areas(12); };
     check({
@@ -188,7 +188,7 @@ TEST_F(environment, area_temperature) {
     });
 }
 
-TEST_F(environment, area_count_must_match) {
+TEST_F(temperature_fan_daynight, area_count_must_match) {
     event_context ctx;
     areas(4);
     sc_stub_force_count("AREA TEMPERATURES", 1);
@@ -203,7 +203,7 @@ TEST_F(environment, area_count_must_match) {
     EXPECT_EQ(sc_stub_last_kind("AREA TEMPERATURES", "\x04"), 0);
 }
 
-TEST_F(environment, more_areas_than_one_byte_keys_address) {
+TEST_F(temperature_fan_daynight, more_areas_than_one_byte_keys_address) {
     event_context ctx;
     // All 255 addressable areas are read; those beyond cannot be asked for.
     areas(300, 255);
@@ -218,7 +218,7 @@ TEST_F(environment, more_areas_than_one_byte_keys_address) {
     EXPECT_EQ(expand("#JA99", ctx.get()).text, "N/A");
 }
 
-TEST_F(environment, image_temperature_never_stops_the_expansion) {
+TEST_F(temperature_fan_daynight, image_temperature_never_stops_the_expansion) {
     image(35, 95);
     event_context ctx;
     struct {
@@ -243,7 +243,7 @@ TEST_F(environment, image_temperature_never_stops_the_expansion) {
     }
 }
 
-TEST_F(environment, fan_status) {
+TEST_F(temperature_fan_daynight, fan_status) {
     auto fans = [] {
         fan(0, "ok");
         fan(1, "failed");
@@ -282,14 +282,14 @@ TEST_F(environment, fan_status) {
     });
 }
 
-TEST_F(environment, fan_status_that_fills_its_buffer) {
+TEST_F(temperature_fan_daynight, fan_status_that_fills_its_buffer) {
     std::string full(16, 'F');
     sc_stub_set_bytes("FAN_0", "FAN STATUS", full.data(), full.size());
     event_context ctx;
     EXPECT_EQ(expand("#U1.", ctx.get()).text, full + ".");
 }
 
-TEST_F(environment, fan_status_that_does_not_fit_stops) {
+TEST_F(temperature_fan_daynight, fan_status_that_does_not_fit_stops) {
     fan(0, "running");
     event_context ctx;
     auto e = expand("ab#U1cd", ctx.get(), 10);
@@ -297,7 +297,7 @@ TEST_F(environment, fan_status_that_does_not_fit_stops) {
     EXPECT_EQ(e.result, 0);
 }
 
-TEST_F(environment, day_night) {
+TEST_F(temperature_fan_daynight, day_night) {
     auto day = [] { sc_stub_set_text("DN_IS1", "DAYNIGHT", "day"); };
     check({
         {"#dn", day, "day"},
@@ -324,7 +324,7 @@ TEST_F(environment, day_night) {
     });
 }
 
-TEST_F(environment, day_night_follows_the_video_source) {
+TEST_F(temperature_fan_daynight, day_night_follows_the_video_source) {
     sc_stub_set_text("DN_IS1", "DAYNIGHT", "day");
     sc_stub_set_text("DN_IS3", "DAYNIGHT", "night");
     event_context ctx(3);
@@ -340,7 +340,7 @@ TEST_F(environment, day_night_follows_the_video_source) {
     EXPECT_EQ(e.result, 0);
 }
 
-TEST_F(environment, get_daynight_clears_the_whole_buffer_without_an_answer) {
+TEST_F(temperature_fan_daynight, get_daynight_clears_the_whole_buffer_without_an_answer) {
     char buf[40];
     std::memset(buf, 'x', sizeof buf);
     get_daynight(2, buf, sizeof buf);
