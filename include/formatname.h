@@ -8,9 +8,24 @@
  * templates against it, advances the sequence number between files and ends
  * the context with formatname_exit(), which persists the number.
  *
- * Threads: the library starts none and takes no in-process locks. A context,
- * the table formatname_modifiers and the variable `ignored` are used by one
- * thread at a time. Every expansion with a time re-reads the time zone.
+ * Threads: the library starts none. Each context is used by one thread at
+ * a time; different contexts may be used on different threads at once, with
+ * every call of this header, as may formatname_get_modifiers(),
+ * formatname_release_modifiers(), formatname_check(), get_daynight(),
+ * format_camera_info(), format_optic_info() and the probes (each on its own
+ * buffers, records and flags). What is shared by the whole process:
+ *   - the C library's time zone, which every expansion with a time re-reads
+ *     (tzset()): a host that changes TZ does so while no expansion runs;
+ *   - `ignored`, which the library stores into with relaxed atomic stores
+ *     from any thread; a host that reads it while calls run elsewhere reads
+ *     it atomically too;
+ *   - the table formatname_modifiers, which the library only reads: a host
+ *     changes its rows while no formatname_get_modifiers() runs.
+ * Calls that open a sequence or maximum file wait for its lock, held by
+ * another process or another thread of this one (creation with an event
+ * identifier, formatname_claim_sequence_number(), formatname_exit() and
+ * formatname_exit_checked()): the wait blocks the calling thread, and only
+ * it, until the lock is free.
  *
  * Logging goes to syslog(3) as the host has set it up; the library never
  * opens or configures the log.
@@ -113,7 +128,12 @@ FORMATNAME_API formatname_context *formatname_new(const char *event_name, const 
  * empty one), or whose paths do not fit PATH_MAX, is refused the same way.
  * Returns the context, or null after logging "Failed to create formatname
  * instance" (null event_name, no memory) or "Failed to init sequence
- * numbers" (bad sequence file) at LOG_WARNING.
+ * numbers" (bad sequence file) at LOG_WARNING; the latter is followed by a
+ * line with the path, what was found there or the system's error, and what
+ * to do (a file that holds no number: remove it to start again at 1).
+ * A maximum file that may only be read (a read-only /etc) is honoured.
+ * Only regular files are read: a symbolic link, FIFO or device in place of
+ * either file counts as one that cannot be opened, and is logged.
  */
 FORMATNAME_API formatname_context *formatname_init_event_name(
     const char *event_name, const char *event_id, const char *video_source, const char *trigger,
@@ -143,10 +163,47 @@ FORMATNAME_API void formatname_free(formatname_context *ctx) FORMATNAME_NOEXCEPT
  * A file that cannot be opened ("failed to open %s for writing: %s") or a
  * number that cannot be written and synced ("failed to write %s: %s") is
  * logged at LOG_WARNING; the context is released either way.
+ * Only a regular file is written or created: a symbolic link, FIFO, device
+ * or directory at the path cannot be opened, and a second line says what
+ * was there.
+ * A context that has claimed numbers (formatname_claim_sequence_number())
+ * has stored them already: its exit writes only a number the host set or
+ * advanced to since its last claim, and only while the file still holds
+ * what that claim left; a number another claimer stored since is kept.
  * A null context logs "formatname_exit used with NULL argument" at
  * LOG_WARNING and does nothing else.
  */
 FORMATNAME_API void formatname_exit(formatname_context *ctx) FORMATNAME_NOEXCEPT;
+
+/*
+ * formatname_exit(), telling whether the number is safe: true when it was
+ * stored, when the file already held it or a newer one, or when the context
+ * has no sequence file; false when it was lost (the warning above is logged;
+ * the directory "/var/run/event/" missing is the common case) or for a null
+ * context. The context is released either way.
+ */
+FORMATNAME_API bool formatname_exit_checked(formatname_context *ctx) FORMATNAME_NOEXCEPT;
+
+/*
+ * Claims a sequence number that no other claimer gets, in other processes
+ * or other threads: under the lock of the sequence file it reads the
+ * number the file holds, stores the next one (wrapping to 1 above the
+ * context's maximum, and after 4294967295 when there is a maximum) and
+ * hands out the number read. An absent (or empty) file counts as holding
+ * the context's own number, which is then the one handed out. A context
+ * without a sequence file claims from memory: its current number, or the
+ * next one when its last claim handed out the current one already.
+ *
+ * On success ctx->sequence_number is the claimed number, for "#s" and "#S",
+ * and so is *claimed when claimed is not null; returns true. Returns false,
+ * leaving the context as it was, for a null context, no memory, or a file
+ * that cannot be opened ("failed to open %s for writing: %s"), read
+ * ("failed to claim a sequence number from %s" and a line that tells what
+ * the file holds) or written ("failed to write %s: %s"), all at LOG_WARNING.
+ * Waits while the file is held by another claimer.
+ */
+FORMATNAME_API bool formatname_claim_sequence_number(formatname_context *ctx,
+                                                     uint32_t *claimed) FORMATNAME_NOEXCEPT;
 
 /* The current sequence number; 0 for a null context. */
 FORMATNAME_API uint32_t formatname_get_sequence_number(const formatname_context *ctx) FORMATNAME_NOEXCEPT;
@@ -161,8 +218,9 @@ FORMATNAME_API void formatname_set_sequence_number(formatname_context *ctx,
 FORMATNAME_API void formatname_set_max_sequence_number(formatname_context *ctx,
                                                        uint32_t max) FORMATNAME_NOEXCEPT;
 
-/* Advances the sequence number by one (32-bit wrap), back to 1 above the
- * maximum. A null context does nothing. */
+/* Advances the sequence number by one (32-bit wrap to 0), back to 1 above
+ * the maximum; with a maximum, 4294967295 is followed by 1 as well. A null
+ * context does nothing. */
 FORMATNAME_API void formatname_nextstring(formatname_context *ctx) FORMATNAME_NOEXCEPT;
 
 /* ------------------------------------------------------------------------ */
@@ -500,7 +558,8 @@ FORMATNAME_API const char *formatname_finding_text(int kind) FORMATNAME_NOEXCEPT
  */
 FORMATNAME_API const char *formatname_finding_name(int kind) FORMATNAME_NOEXCEPT;
 
-/* Results the library does not act on are stored here; nothing reads it. */
+/* Results the library does not act on are stored here; nothing reads it.
+ * Stored with relaxed atomic stores, from whichever thread makes the call. */
 FORMATNAME_API extern int ignored;
 
 /* ------------------------------------------------------------------------ */

@@ -11,8 +11,8 @@
 //
 // Exit status: 0 when every template expanded, 1 when one did not (it did
 // not fit, expanded to nothing or to a single blank), the context could not
-// be created, a check found something or the output could not be written,
-// 2 for bad usage.
+// be created, the sequence number could not be stored, a check found
+// something or the output could not be written, 2 for bad usage.
 //
 // The tool needs nothing of the C++ runtime: a camera's flash has no room
 // for libstdc++, so it keeps to plain arrays and the C library.
@@ -168,9 +168,8 @@ void usage(FILE *out) {
         "  -0, --null                end each name with a NUL byte instead of a\n"
         "                            newline (for xargs -0)\n"
         "\n"
-        "The sequence number advances after each file. At the end the context is\n"
-        "ended with formatname_exit(), which stores the next number in the sequence\n"
-        "file when the context has one.\n"
+        "The sequence number advances after each file, claimed under the lock of\n"
+        "the sequence file when there is one; the next number is stored at the end.\n"
         "      --no-save             end with formatname_free() instead: nothing is\n"
         "                            stored\n"
         "\n"
@@ -198,8 +197,8 @@ void usage(FILE *out) {
         "Exit status: 0 when every template expanded; 1 when a template did not fit,\n"
         "expanded to nothing or to a single blank (a time of 0 or less, a file name\n"
         "without a time), or the context could not be created, or --check found\n"
-        "something, or the output could not be written; 2 for bad usage. Library\n"
-        "messages go to the system log and to standard error.\n",
+        "something, or the output or the sequence number could not be written; 2 for\n"
+        "bad usage. Library messages go to the system log and to standard error.\n",
         program, program, program, default_size);
 }
 
@@ -830,20 +829,39 @@ int expand_templates(const settings &s) {
         std::fprintf(stderr, "%s: out of memory\n", program);
         status = 1;
     }
+    // With a sequence file each file's number is claimed under the file's
+    // lock, so that programs handling one event at once never name two
+    // files alike. A number given with --sequence, or one not to be saved,
+    // counts in the context only, as does every number once a claim failed.
+    char *seq_path = ctx->seq_file_path != nullptr ? strdup(ctx->seq_file_path) : nullptr;
+    bool claim = s.save && !s.have_sequence && seq_path != nullptr;
+    bool told_lost = false;
+    auto tell_lost = [&] {
+        if (!told_lost)
+            std::fprintf(stderr, "%s: the sequence number could not be stored in %s\n", program,
+                         seq_path != nullptr ? seq_path : "the sequence file");
+        told_lost = true;
+        status = 1;
+    };
     for (unsigned long file = 0; x.out != nullptr && file < s.count && write_error == 0; ++file) {
+        if (claim && !formatname_claim_sequence_number(ctx, nullptr)) {
+            claim = false;
+            tell_lost();
+        }
         for (size_t t = 0; t < s.template_count && write_error == 0; ++t)
             if (!x.name(s.templates[t])) status = 1;
-        formatname_nextstring(ctx);
+        if (!claim) formatname_nextstring(ctx);
     }
     if (s.json) std::fputs(x.entries > 0 ? "\n]\n" : "[]\n", stdout);
     std::free(x.out);
     std::free(x.spare);
     if (!output_written()) status = 1;
 
-    if (s.save)
-        formatname_exit(ctx);
-    else
+    if (!s.save)
         formatname_free(ctx);
+    else if (!formatname_exit_checked(ctx))
+        tell_lost();
+    std::free(seq_path);
     return status;
 }
 
