@@ -117,7 +117,7 @@ TEST_F(standin, query_group_takes_only_the_exact_count) {
     sc_stub_set_int("PAIR_1", "A", 1);
     sc_stub_set_int("PAIR_1", "B", 2);
     sc_item items[] = {fn::request("A", 4, &a), fn::request("B", 4, &b)};
-    EXPECT_TRUE(fn::query_group("PAIR_%u", 1, items));
+    EXPECT_TRUE(fn::query_group("PAIR_", 1, items));
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 2);
     for (int forced : {-1, 0, 1, 3}) {

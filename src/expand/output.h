@@ -69,6 +69,14 @@ public:
     // characters) and appends the text when it fits.
     bool append_bounded(size_t cap, const char *fmt, ...) noexcept __attribute__((format(printf, 3, 4)));
 
+    // A ready text of n characters, taken as append_bounded takes what it
+    // printed: cut to cap - 1 characters, nothing for an empty one, and
+    // appended when it fits.
+    bool append_cut(size_t cap, const char *text, size_t n) noexcept {
+        if (cap == 0) return true;
+        return append(text, n < cap - 1 ? n : cap - 1);
+    }
+
     // The room after the raw text, for a nested expansion that writes into
     // the scratch buffer directly: its size and where it starts.
     char *tail() noexcept { return raw_ + pos_; }
