@@ -8,9 +8,24 @@
  * templates against it, advances the sequence number between files and ends
  * the context with formatname_exit(), which persists the number.
  *
- * Threads: the library starts none and takes no in-process locks. A context,
- * the table formatname_modifiers and the variable `ignored` are used by one
- * thread at a time. Every expansion with a time re-reads the time zone.
+ * Threads: the library starts none. Each context is used by one thread at
+ * a time; different contexts may be used on different threads at once, with
+ * every call of this header, as may formatname_get_modifiers(),
+ * formatname_release_modifiers(), formatname_check(), get_daynight(),
+ * format_camera_info(), format_optic_info() and the probes (each on its own
+ * buffers, records and flags). What is shared by the whole process:
+ *   - the C library's time zone, which every expansion with a time re-reads
+ *     (tzset()): a host that changes TZ does so while no expansion runs;
+ *   - `ignored`, which the library stores into with relaxed atomic stores
+ *     from any thread; a host that reads it while calls run elsewhere reads
+ *     it atomically too;
+ *   - the table formatname_modifiers, which the library only reads: a host
+ *     changes its rows while no formatname_get_modifiers() runs.
+ * Calls that open a sequence or maximum file wait for its lock, held by
+ * another process or another thread of this one (creation with an event
+ * identifier, formatname_claim_sequence_number(), formatname_exit() and
+ * formatname_exit_checked()): the wait blocks the calling thread, and only
+ * it, until the lock is free.
  *
  * Logging goes to syslog(3) as the host has set it up; the library never
  * opens or configures the log.
@@ -113,7 +128,12 @@ FORMATNAME_API formatname_context *formatname_new(const char *event_name, const 
  * empty one), or whose paths do not fit PATH_MAX, is refused the same way.
  * Returns the context, or null after logging "Failed to create formatname
  * instance" (null event_name, no memory) or "Failed to init sequence
- * numbers" (bad sequence file) at LOG_WARNING.
+ * numbers" (bad sequence file) at LOG_WARNING; the latter is followed by a
+ * line with the path, what was found there or the system's error, and what
+ * to do (a file that holds no number: remove it to start again at 1).
+ * A maximum file that may only be read (a read-only /etc) is honoured.
+ * Only regular files are read: a symbolic link, FIFO or device in place of
+ * either file counts as one that cannot be opened, and is logged.
  */
 FORMATNAME_API formatname_context *formatname_init_event_name(
     const char *event_name, const char *event_id, const char *video_source, const char *trigger,
@@ -143,10 +163,47 @@ FORMATNAME_API void formatname_free(formatname_context *ctx) FORMATNAME_NOEXCEPT
  * A file that cannot be opened ("failed to open %s for writing: %s") or a
  * number that cannot be written and synced ("failed to write %s: %s") is
  * logged at LOG_WARNING; the context is released either way.
+ * Only a regular file is written or created: a symbolic link, FIFO, device
+ * or directory at the path cannot be opened, and a second line says what
+ * was there.
+ * A context that has claimed numbers (formatname_claim_sequence_number())
+ * has stored them already: its exit writes only a number the host set or
+ * advanced to since its last claim, and only while the file still holds
+ * what that claim left; a number another claimer stored since is kept.
  * A null context logs "formatname_exit used with NULL argument" at
  * LOG_WARNING and does nothing else.
  */
 FORMATNAME_API void formatname_exit(formatname_context *ctx) FORMATNAME_NOEXCEPT;
+
+/*
+ * formatname_exit(), telling whether the number is safe: true when it was
+ * stored, when the file already held it or a newer one, or when the context
+ * has no sequence file; false when it was lost (the warning above is logged;
+ * the directory "/var/run/event/" missing is the common case) or for a null
+ * context. The context is released either way.
+ */
+FORMATNAME_API bool formatname_exit_checked(formatname_context *ctx) FORMATNAME_NOEXCEPT;
+
+/*
+ * Claims a sequence number that no other claimer gets, in other processes
+ * or other threads: under the lock of the sequence file it reads the
+ * number the file holds, stores the next one (wrapping to 1 above the
+ * context's maximum, and after 4294967295 when there is a maximum) and
+ * hands out the number read. An absent (or empty) file counts as holding
+ * the context's own number, which is then the one handed out. A context
+ * without a sequence file claims from memory: its current number, or the
+ * next one when its last claim handed out the current one already.
+ *
+ * On success ctx->sequence_number is the claimed number, for "#s" and "#S",
+ * and so is *claimed when claimed is not null; returns true. Returns false,
+ * leaving the context as it was, for a null context, no memory, or a file
+ * that cannot be opened ("failed to open %s for writing: %s"), read
+ * ("failed to claim a sequence number from %s" and a line that tells what
+ * the file holds) or written ("failed to write %s: %s"), all at LOG_WARNING.
+ * Waits while the file is held by another claimer.
+ */
+FORMATNAME_API bool formatname_claim_sequence_number(formatname_context *ctx,
+                                                     uint32_t *claimed) FORMATNAME_NOEXCEPT;
 
 /* The current sequence number; 0 for a null context. */
 FORMATNAME_API uint32_t formatname_get_sequence_number(const formatname_context *ctx) FORMATNAME_NOEXCEPT;
@@ -161,8 +218,9 @@ FORMATNAME_API void formatname_set_sequence_number(formatname_context *ctx,
 FORMATNAME_API void formatname_set_max_sequence_number(formatname_context *ctx,
                                                        uint32_t max) FORMATNAME_NOEXCEPT;
 
-/* Advances the sequence number by one (32-bit wrap), back to 1 above the
- * maximum. A null context does nothing. */
+/* Advances the sequence number by one (32-bit wrap to 0), back to 1 above
+ * the maximum; with a maximum, 4294967295 is followed by 1 as well. A null
+ * context does nothing. */
 FORMATNAME_API void formatname_nextstring(formatname_context *ctx) FORMATNAME_NOEXCEPT;
 
 /* ------------------------------------------------------------------------ */
@@ -215,6 +273,66 @@ FORMATNAME_API void formatname_nextstring(formatname_context *ctx) FORMATNAME_NO
  * larger one, up to a limit of the caller's own, where a 0 should be told
  * apart.
  */
+#if defined(__GLIBC__) && defined(__TIMESIZE) && __TIMESIZE == 32
+/*
+ * Where the C library offers time_t in 32 or in 64 bits (32-bit ARM, MIPS,
+ * PowerPC, x86), struct timeval has either width, chosen per program with
+ * _TIME_BITS. The library takes both, whichever width it was built with:
+ *
+ *   formatstring_full, formatstring                32-bit struct timeval
+ *   formatstring_full_time64, formatstring_time64  64-bit struct timeval
+ *
+ * A program built with _TIME_BITS=64 calls the second pair under the names
+ * of the first: the declarations below send it there. Both pairs are also
+ * callable by their names with the explicit records, which is how a program
+ * built with a 32-bit time_t passes a time after 2038.
+ */
+#define FORMATNAME_TIME_FORMS 1
+
+/* struct timeval of a program built with a 32-bit time_t. */
+struct formatname_timeval32 {
+    int32_t tv_sec;
+    int32_t tv_usec;
+};
+
+/* struct timeval of a program built with _TIME_BITS=64. */
+struct formatname_timeval64 {
+    int64_t tv_sec;
+    int64_t tv_usec;
+};
+
+FORMATNAME_API int formatstring_full_time64(char *dst, size_t size, const char *tmpl,
+                                            formatname_context *ctx,
+                                            const struct formatname_timeval64 *when,
+                                            const char *keep) FORMATNAME_NOEXCEPT;
+FORMATNAME_API int formatstring_time64(char *dst, size_t size, const char *tmpl,
+                                       formatname_context *ctx,
+                                       const struct formatname_timeval64 *when) FORMATNAME_NOEXCEPT;
+
+#if defined(FORMATNAME_BUILDING_LIBRARY)
+FORMATNAME_API int formatstring_full(char *dst, size_t size, const char *tmpl,
+                                     formatname_context *ctx, const struct formatname_timeval32 *when,
+                                     const char *keep) FORMATNAME_NOEXCEPT;
+FORMATNAME_API int formatstring(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
+                                const struct formatname_timeval32 *when) FORMATNAME_NOEXCEPT;
+#else
+#if defined(__USE_TIME_BITS64)
+#define FORMATNAME_TIMEVAL_FORM "_time64"
+#define FORMATNAME_TIMEVAL_SIZE 16
+#else
+#define FORMATNAME_TIMEVAL_FORM ""
+#define FORMATNAME_TIMEVAL_SIZE 8
+#endif
+FORMATNAME_API int formatstring_full(char *dst, size_t size, const char *tmpl,
+                                     formatname_context *ctx, const struct timeval *when,
+                                     const char *keep) FORMATNAME_NOEXCEPT
+    __asm__("formatstring_full" FORMATNAME_TIMEVAL_FORM);
+FORMATNAME_API int formatstring(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
+                                const struct timeval *when) FORMATNAME_NOEXCEPT
+    __asm__("formatstring" FORMATNAME_TIMEVAL_FORM);
+#undef FORMATNAME_TIMEVAL_FORM
+#endif
+#else
 FORMATNAME_API int formatstring_full(char *dst, size_t size, const char *tmpl,
                                      formatname_context *ctx, const struct timeval *when,
                                      const char *keep) FORMATNAME_NOEXCEPT;
@@ -222,6 +340,7 @@ FORMATNAME_API int formatstring_full(char *dst, size_t size, const char *tmpl,
 /* formatstring_full() without a keep list. */
 FORMATNAME_API int formatstring(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
                                 const struct timeval *when) FORMATNAME_NOEXCEPT;
+#endif
 
 /*
  * Expands tmpl for the file file_name, whose last path component starts
@@ -439,8 +558,46 @@ FORMATNAME_API const char *formatname_finding_text(int kind) FORMATNAME_NOEXCEPT
  */
 FORMATNAME_API const char *formatname_finding_name(int kind) FORMATNAME_NOEXCEPT;
 
-/* Results the library does not act on are stored here; nothing reads it. */
+/* Results the library does not act on are stored here; nothing reads it.
+ * Stored with relaxed atomic stores, from whichever thread makes the call. */
 FORMATNAME_API extern int ignored;
+
+/* ------------------------------------------------------------------------ */
+/* Layouts checked at compile time                                          */
+/* ------------------------------------------------------------------------ */
+
+/*
+ * The data cache device writes its records whole, in these layouts, on
+ * every CPU; a program whose compiler lays them out otherwise fails to
+ * build here instead of reading past a record. Where both widths of
+ * struct timeval exist, the program's own must be the one its calls go to.
+ */
+#if defined(__cplusplus)
+#define FORMATNAME_ASSERT(what, why) static_assert(what, why)
+#elif defined(__GNUC__)
+#define FORMATNAME_ASSERT(what, why) __extension__ _Static_assert(what, why)
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+#define FORMATNAME_ASSERT(what, why) _Static_assert(what, why)
+#endif
+#ifdef FORMATNAME_ASSERT
+FORMATNAME_ASSERT(sizeof(sensor_data_record) == 16, "record \"sensor_data\" is 16 bytes");
+FORMATNAME_ASSERT(offsetof(sensor_data_record, tenths) == 8, "\"sensor_data\": tenths at byte 8");
+FORMATNAME_ASSERT(sizeof(sensor_limits_record) == 32, "record \"sensor_data_limits\" is 32 bytes");
+FORMATNAME_ASSERT(offsetof(sensor_limits_record, microseconds_high) == 28,
+                  "\"sensor_data_limits\": microseconds_high at byte 28");
+FORMATNAME_ASSERT(sizeof(optics_record) == 24, "record \"optics\" is 24 bytes");
+FORMATNAME_ASSERT(offsetof(optics_record, optics_value) == 12, "\"optics\": optics_value at byte 12");
+#if defined(FORMATNAME_TIME_FORMS)
+FORMATNAME_ASSERT(sizeof(struct formatname_timeval32) == 8, "32-bit struct timeval is 8 bytes");
+FORMATNAME_ASSERT(sizeof(struct formatname_timeval64) == 16, "64-bit struct timeval is 16 bytes");
+#if defined(FORMATNAME_TIMEVAL_SIZE)
+FORMATNAME_ASSERT(sizeof(struct timeval) == FORMATNAME_TIMEVAL_SIZE,
+                  "struct timeval of this program is neither form the library takes");
+#endif
+#endif
+#undef FORMATNAME_ASSERT
+#endif
+#undef FORMATNAME_TIMEVAL_SIZE
 
 #ifdef __cplusplus
 }

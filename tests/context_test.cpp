@@ -67,6 +67,14 @@ context_ptr init_with_id(const char *event_id) {
 
 const log_line init_failed{LOG_WARNING, "Failed to init sequence numbers"};
 
+// "Failed to init sequence numbers" and the line that tells why.
+std::vector<log_line> init_failed_because(const std::string &why) { return {init_failed, {LOG_WARNING, why}}; }
+
+std::string remove_to_start_again(const std::string &path, const std::string &content) {
+    if (content.empty()) return path + " is empty: remove it to start again at 1";
+    return path + " holds \"" + content + "\", not NUMBER= and a number: remove it to start again at 1";
+}
+
 // Every file and directory below the root with its content, to show that a
 // call created or changed nothing.
 std::map<std::string, std::string> snapshot(const fnt::test_root &root) {
@@ -249,6 +257,7 @@ TEST_F(context_test, sequence_file_must_begin_with_the_key_and_a_number) {
     struct content_case {
         const char *content;
         std::optional<uint32_t> number;  // none: creation fails
+        const char *shown = "";          // how the log shows a bad content
     };
     const content_case cases[] = {
         {"NUMBER=12", 12},
@@ -259,15 +268,17 @@ TEST_F(context_test, sequence_file_must_begin_with_the_key_and_a_number) {
         {"NUMBER=0", 0},
         {"NUMBER=4294967295", 4294967295u},
         {"NUMBER=12abc\ngarbage", 12},
-        {"", std::nullopt},
-        {"7", std::nullopt},
-        {"7\n", std::nullopt},
-        {"NUMBER=", std::nullopt},
-        {"NUMBER=abc", std::nullopt},
-        {"NUMBER =12", std::nullopt},
-        {" NUMBER=12", std::nullopt},
-        {"number=12", std::nullopt},
-        {"MAX=12", std::nullopt},
+        {"", std::nullopt, ""},
+        {"7", std::nullopt, "7"},
+        {"7\n", std::nullopt, "7\\x0a"},
+        {"NUMBER=", std::nullopt, "NUMBER="},
+        {"NUMBER=abc", std::nullopt, "NUMBER=abc"},
+        {"NUMBER =12", std::nullopt, "NUMBER =12"},
+        {" NUMBER=12", std::nullopt, " NUMBER=12"},
+        {"number=12", std::nullopt, "number=12"},
+        {"MAX=12", std::nullopt, "MAX=12"},
+        {"\"quoted\\\x01\xff", std::nullopt, "\\x22quoted\\x5c\\x01\\xff"},
+        {"0123456789012345678901234567890123456789", std::nullopt, "01234567890123456789012345678901..."},
     };
     for (const content_case &c : cases) {
         SCOPED_TRACE(std::string("content \"") + c.content + "\"");
@@ -280,7 +291,7 @@ TEST_F(context_test, sequence_file_must_begin_with_the_key_and_a_number) {
             EXPECT_TRUE(fnt::logs().empty());
         } else {
             EXPECT_EQ(ctx, nullptr);
-            EXPECT_EQ(fnt::logs(), std::vector<log_line>{init_failed});
+            EXPECT_EQ(fnt::logs(), init_failed_because(remove_to_start_again(seq_path("door"), c.shown)));
         }
         EXPECT_EQ(root.read("/var/run/event/door.seq"), c.content) << "reading changed the file";
     }
@@ -327,14 +338,17 @@ TEST_F(context_test, sequence_file_that_cannot_be_opened_fails_creation) {
     std::filesystem::remove_all(root.at("/var/run/event"));
     root.write("/var/run/event", "not a directory");
     EXPECT_EQ(init_with_id("door"), nullptr);
-    EXPECT_EQ(fnt::logs(), std::vector<log_line>{init_failed});
+    EXPECT_EQ(fnt::logs(), init_failed_because(seq_path("door") +
+                                               " cannot be opened: Not a directory; let this program read and "
+                                               "write it, or remove it to start again at 1"));
 
     // The sequence file a directory: EISDIR.
     std::filesystem::remove(root.at("/var/run/event"));
     root.mkdir("/var/run/event/door.seq");
     fnt::clear_logs();
     EXPECT_EQ(init_with_id("door"), nullptr);
-    EXPECT_EQ(fnt::logs(), std::vector<log_line>{init_failed});
+    EXPECT_EQ(fnt::logs(), init_failed_because(seq_path("door") +
+                                               " is a directory, not a regular file: remove it to start again at 1"));
 
     // The maximum file unreadable: no maximum, no message.
     std::filesystem::remove_all(root.at("/etc/event"));
@@ -356,10 +370,13 @@ TEST_F(context_test, sequence_file_without_permission_fails_creation) {
     chmod(root.path().c_str(), 0755);
     chmod(seq_path("door").c_str(), 0400);
     chmod(root.at("/etc/event/door.maxseq").c_str(), 0400);
-    auto refused = [] {
+    const std::vector<log_line> expected = init_failed_because(
+        seq_path("door") +
+        " cannot be opened: Permission denied; let this program read and write it, or remove it to start again at 1");
+    auto refused = [&] {
         fnt::clear_logs();
         if (init_with_id("door") != nullptr) return 1;
-        if (fnt::logs() != std::vector<log_line>{init_failed}) return 2;
+        if (fnt::logs() != expected) return 2;
         return 0;
     };
     if (geteuid() != 0) {
@@ -392,7 +409,9 @@ TEST_F(context_test, event_identifier_that_leaves_its_directory_is_refused) {
         SCOPED_TRACE(std::string("event id \"") + id + "\"");
         fnt::clear_logs();
         EXPECT_EQ(formatname_init_event_name("motion", id, "1", "t", "w", "u", "a"), nullptr);
-        EXPECT_EQ(fnt::logs(), std::vector<log_line>{init_failed});
+        EXPECT_EQ(fnt::logs(), init_failed_because(std::string("event identifier \"") + id +
+                                                   "\" refused: it must name one file in /var/run/event/ (not "
+                                                   "empty, no '/', not \".\" or \"..\")"));
         env.set("FORMATNAME_EVENTNAME", "motion");
         env.set("FORMATNAME_EVENTID", id);
         EXPECT_EQ(formatname_init(), nullptr);
@@ -423,7 +442,14 @@ TEST_F(context_test, paths_that_do_not_fit_fail_creation) {
         std::string id(length, 'a');
         fnt::clear_logs();
         EXPECT_EQ(init_with_id(id.c_str()), nullptr);
-        EXPECT_EQ(fnt::logs(), std::vector<log_line>{init_failed});
+        // A path that fits is still longer than a file name may be.
+        const std::string why = length <= longest_fitting
+                                    ? seq_path(id) + " cannot be opened: File name too long; let this program "
+                                                     "read and write it, or remove it to start again at 1"
+                                    : "event identifier \"" + std::string(64, 'a') +
+                                          "...\" refused: its file names do not fit in " + std::to_string(PATH_MAX) +
+                                          " bytes";
+        EXPECT_EQ(fnt::logs(), init_failed_because(why.substr(0, 2047))) << "as captured";
     }
     EXPECT_EQ(snapshot(root), before);
 }
@@ -503,7 +529,7 @@ TEST_F(context_test, newer_set_fails_like_the_named_event) {
     env.set("FORMATNAME_EVENTID", "door");
     root.write("/var/run/event/door.seq", "7");
     EXPECT_EQ(formatname_init(), nullptr);
-    EXPECT_EQ(fnt::logs(), std::vector<log_line>{init_failed});
+    EXPECT_EQ(fnt::logs(), init_failed_because(remove_to_start_again(seq_path("door"), "7")));
 }
 
 TEST_F(context_test, older_set_reads_only_its_own_variables) {

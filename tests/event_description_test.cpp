@@ -2,6 +2,8 @@
 // "/etc/event_desc.list".
 #include <dlfcn.h>
 #include <glib.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <syslog.h>
 
@@ -249,6 +251,14 @@ TEST_F(EventDescription, NoUsableFileProducesNothing) {
     fnt::clear_logs();
     EXPECT_EQ(describe(trigger), "");
     EXPECT_EQ(fnt::logs().size(), 2u);
+    std::filesystem::remove(root.at(list_path));
+    // A FIFO with no writer: never read, so nothing waits for a writer.
+    ASSERT_EQ(mkfifo(root.at(list_path).c_str(), 0644), 0);
+    fnt::clear_logs();
+    EXPECT_EQ(describe(trigger), "");
+    const fnt::log_line fifo{LOG_DEBUG, "event descriptions: cannot load " + root.at(list_path) +
+                                            ": not a regular file"};
+    EXPECT_EQ(fnt::logs(), (std::vector<fnt::log_line>{fifo, fifo}));
     std::filesystem::remove(root.at(list_path));
     // A file that does not parse: GLib's reason names the line.
     write_list("not a key file\n");

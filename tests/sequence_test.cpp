@@ -1,17 +1,18 @@
 // The sequence number, its persistence at exit, and the locked access to
 // the sequence files, with real files and real processes.
-#include <dlfcn.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <syslog.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,130 +20,13 @@
 
 #include "context/locked_file.h"
 #include "context_processes.h"
+#include "file_faults.h"
 #include "formatname.h"
 #include "test_support.h"
 
-// ---------------------------------------------------------------------------
-// Faults of the lock and permission calls, injected by interposing them.
-
 namespace {
 
-struct injected_faults {
-    int lock_error = 0;        // errno of the next F_LOCK calls, 0: none
-    int lock_failures = 0;     // how many F_LOCK calls fail
-    int unlock_error = 0;      // errno of every F_ULOCK call, 0: none
-    int fchmod_error = 0;      // errno of every fchmod call, 0: none
-    int ftruncate_error = 0;   // errno of every ftruncate call, 0: none
-    int fsync_error = 0;       // errno of every fsync call, 0: none
-    bool no_tmpfile = false;   // the file system offers no unnamed files
-    bool no_links = false;     // nor hard links
-    int locks_taken = 0;       // F_LOCK calls that reached the kernel
-    off_t unlock_offset = -1;  // file offset at the last F_ULOCK
-};
-injected_faults faults;
-
-int interposed_lockf(int (*real)(int, int, off_t), int fd, int command, off_t length) {
-    if (command == F_LOCK && faults.lock_failures > 0) {
-        --faults.lock_failures;
-        errno = faults.lock_error;
-        return -1;
-    }
-    if (command == F_ULOCK) {
-        faults.unlock_offset = lseek(fd, 0, SEEK_CUR);
-        if (faults.unlock_error != 0) {
-            errno = faults.unlock_error;
-            return -1;
-        }
-    }
-    if (command == F_LOCK) ++faults.locks_taken;
-    return real(fd, command, length);
-}
-
-}  // namespace
-
-extern "C" int lockf(int fd, int command, off_t length) {
-    static auto real = reinterpret_cast<int (*)(int, int, off_t)>(dlsym(RTLD_NEXT, "lockf"));
-    return interposed_lockf(real, fd, command, length);
-}
-
-extern "C" int lockf64(int fd, int command, off64_t length) {
-    static auto real = reinterpret_cast<int (*)(int, int, off_t)>(dlsym(RTLD_NEXT, "lockf64"));
-    return interposed_lockf(real, fd, command, length);
-}
-
-extern "C" int fchmod(int fd, mode_t mode) noexcept {
-    static auto real = reinterpret_cast<int (*)(int, mode_t)>(dlsym(RTLD_NEXT, "fchmod"));
-    if (faults.fchmod_error != 0) {
-        errno = faults.fchmod_error;
-        return -1;
-    }
-    return real(fd, mode);
-}
-
-extern "C" int fsync(int fd) {
-    static auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
-    if (faults.fsync_error != 0) {
-        errno = faults.fsync_error;
-        return -1;
-    }
-    return real(fd);
-}
-
-extern "C" int open(const char *path, int flags, ...) {
-    static auto real = reinterpret_cast<int (*)(const char *, int, ...)>(dlsym(RTLD_NEXT, "open"));
-    mode_t mode = 0;
-    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
-        va_list ap;
-        va_start(ap, flags);
-        mode = static_cast<mode_t>(va_arg(ap, int));
-        va_end(ap);
-    }
-    if (faults.no_tmpfile && (flags & O_TMPFILE) == O_TMPFILE) {
-        errno = EOPNOTSUPP;
-        return -1;
-    }
-    return real(path, flags, mode);
-}
-
-extern "C" int link(const char *from, const char *to) noexcept {
-    static auto real = reinterpret_cast<int (*)(const char *, const char *)>(dlsym(RTLD_NEXT, "link"));
-    if (faults.no_links) {
-        errno = EPERM;
-        return -1;
-    }
-    return real(from, to);
-}
-
-extern "C" int linkat(int from_dir, const char *from, int to_dir, const char *to, int flags) noexcept {
-    static auto real =
-        reinterpret_cast<int (*)(int, const char *, int, const char *, int)>(dlsym(RTLD_NEXT, "linkat"));
-    if (faults.no_links) {
-        errno = EPERM;
-        return -1;
-    }
-    return real(from_dir, from, to_dir, to, flags);
-}
-
-extern "C" int ftruncate(int fd, off_t length) noexcept {
-    static auto real = reinterpret_cast<int (*)(int, off_t)>(dlsym(RTLD_NEXT, "ftruncate"));
-    if (faults.ftruncate_error != 0) {
-        errno = faults.ftruncate_error;
-        return -1;
-    }
-    return real(fd, length);
-}
-
-extern "C" int ftruncate64(int fd, off64_t length) noexcept {
-    static auto real = reinterpret_cast<int (*)(int, off64_t)>(dlsym(RTLD_NEXT, "ftruncate64"));
-    if (faults.ftruncate_error != 0) {
-        errno = faults.ftruncate_error;
-        return -1;
-    }
-    return real(fd, length);
-}
-
-namespace {
-
+using fnt::faults;
 using fnt::log_line;
 
 struct context_free {
@@ -343,15 +227,26 @@ TEST_F(sequence_test, exit_into_a_missing_directory_warns_and_still_releases) {
     EXPECT_FALSE(root.exists("/var/run/event"));
 }
 
-// A number that does not reach the file must not vanish without a word.
+// A number that does not reach the file must not vanish without a word:
+// here the process may not make the file grow to hold it.
 TEST_F(sequence_test, exit_reports_a_number_that_could_not_be_written) {
-    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full on this machine";
-    formatname_context *ctx = formatname_new("motion", nullptr, nullptr, nullptr);
-    ASSERT_NE(ctx, nullptr);
-    ctx->seq_file_path = strdup("/dev/full");
-    formatname_exit(ctx);
-    EXPECT_EQ(fnt::logs(),
-              (std::vector<log_line>{{LOG_WARNING, "failed to write /dev/full: No space left on device\n"}}));
+    root.write("/var/run/event/door.seq", "");
+    const std::string path = seq_path("door");
+    pid_t child = fnt::spawn([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit none = {0, 0};
+        if (setrlimit(RLIMIT_FSIZE, &none) != 0) return 77;
+        fnt::clear_logs();
+        formatname_context *ctx = formatname_new("motion", nullptr, nullptr, nullptr);
+        ctx->seq_file_path = strdup(path.c_str());
+        if (formatname_exit_checked(ctx)) return 1;
+        if (fnt::logs() != std::vector<log_line>{{LOG_WARNING, "failed to write " + path + ": File too large\n"}})
+            return 2;
+        return 0;
+    });
+    int status = fnt::wait_status(child);
+    if (status == 77) GTEST_SKIP() << "no file size limit";
+    EXPECT_EQ(status, 0) << "1: reported as stored, 2: wrong messages";
 }
 
 TEST_F(sequence_test, exit_reports_a_number_that_could_not_be_synced) {
@@ -665,6 +560,291 @@ TEST_F(sequence_test, concurrent_programs_of_one_event_never_see_a_bad_file) {
     context_ptr ctx(init_with_id("door"));
     ASSERT_NE(ctx, nullptr);
     EXPECT_EQ(ctx->sequence_number, number);
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The wrap with a maximum
+
+TEST(sequence_number, with_a_maximum_the_32_bit_wrap_is_followed_by_one) {
+    context_ptr ctx(formatname_new("motion", nullptr, nullptr, nullptr));
+    for (uint32_t max : {5u, 4294967295u}) {
+        formatname_set_max_sequence_number(ctx.get(), max);
+        ctx->sequence_number = 4294967295u;
+        formatname_nextstring(ctx.get());
+        EXPECT_EQ(formatname_get_sequence_number(ctx.get()), 1u) << "maximum " << max;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Paths that are not regular files
+
+class hostile_paths : public sequence_test {
+protected:
+    // A file of another owner that a link in the event directory points at.
+    std::string victim() {
+        root.write("/victim", "precious\n");
+        chmod(root.at("/victim").c_str(), 0600);
+        return root.at("/victim");
+    }
+    void expect_victim_untouched() {
+        EXPECT_EQ(root.read("/victim"), "precious\n");
+        struct stat st;
+        ASSERT_EQ(stat(root.at("/victim").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+    }
+};
+
+TEST_F(hostile_paths, link_swapped_in_before_exit_is_not_followed) {
+    formatname_context *ctx = init_with_id("door");
+    ASSERT_NE(ctx, nullptr);
+    ASSERT_EQ(symlink(victim().c_str(), seq_path("door").c_str()), 0);
+    EXPECT_FALSE(formatname_exit_checked(ctx));
+    expect_victim_untouched();
+    EXPECT_EQ(fnt::logs(),
+              (std::vector<log_line>{
+                  {LOG_WARNING, "failed to open " + seq_path("door") + " for writing: " + std::strerror(ELOOP) + "\n"},
+                  {LOG_WARNING, seq_path("door") + " is a symbolic link, not a regular file: left alone"}}));
+}
+
+TEST_F(hostile_paths, dangling_link_creates_nothing_where_it_points) {
+    formatname_context *ctx = init_with_id("door");
+    ASSERT_NE(ctx, nullptr);
+    ASSERT_EQ(symlink(root.at("/created-by-link").c_str(), seq_path("door").c_str()), 0);
+    EXPECT_FALSE(formatname_exit_checked(ctx));
+    EXPECT_FALSE(root.exists("/created-by-link"));
+    ASSERT_EQ(fnt::logs().size(), 2u);
+    EXPECT_EQ(fnt::logs()[1].text, seq_path("door") + " is a symbolic link, not a regular file: left alone");
+}
+
+// Creation reads nothing through a link, a FIFO or a device either, and
+// never waits on a FIFO.
+TEST_F(hostile_paths, creation_refuses_what_is_not_a_regular_file) {
+    struct refused_case {
+        const char *kind;
+        std::function<void(const std::string &)> make;
+    };
+    const refused_case cases[] = {
+        {"a symbolic link", [&](const std::string &p) { ASSERT_EQ(symlink(victim().c_str(), p.c_str()), 0); }},
+        {"a FIFO", [](const std::string &p) { ASSERT_EQ(mkfifo(p.c_str(), 0666), 0); }},
+    };
+    for (const refused_case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::filesystem::remove(seq_path("door"));
+        c.make(seq_path("door"));
+        fnt::clear_logs();
+        EXPECT_EQ(init_with_id("door"), nullptr);
+        EXPECT_EQ(fnt::logs(), (std::vector<log_line>{
+                                   {LOG_WARNING, "Failed to init sequence numbers"},
+                                   {LOG_WARNING, seq_path("door") + " is " + c.kind +
+                                                     ", not a regular file: remove it to start again at 1"}}));
+
+        // Exit of a context made before the swap stores nothing there.
+        std::filesystem::remove(seq_path("door"));
+        formatname_context *ctx = init_with_id("door");
+        ASSERT_NE(ctx, nullptr);
+        c.make(seq_path("door"));
+        EXPECT_FALSE(formatname_exit_checked(ctx));
+        EXPECT_EQ(std::filesystem::symlink_status(seq_path("door")).type() == std::filesystem::file_type::fifo,
+                  std::string(c.kind) == "a FIFO");
+    }
+    expect_victim_untouched();
+}
+
+// The older set changes the mode of its file to 0666: never through a link
+// nor of a device.
+TEST_F(hostile_paths, older_file_mode_is_changed_only_on_a_regular_file) {
+    ASSERT_EQ(symlink(victim().c_str(), root.at("/older.seq").c_str()), 0);
+    const std::pair<std::string, std::string> paths[] = {{root.at("/older.seq"), "a symbolic link"},
+                                                         {"/dev/null", "a character device"}};
+    for (const auto &[path, kind] : paths) {
+        SCOPED_TRACE(path);
+        fnt::clear_logs();
+        faults.fchmod_calls = 0;
+        setenv("SEQNUM_FILE", path.c_str(), 1);
+        formatname_context *ctx = formatname_init();
+        unsetenv("SEQNUM_FILE");
+        ASSERT_NE(ctx, nullptr);
+        EXPECT_EQ(ctx->sequence_number, 1u);
+        EXPECT_EQ(faults.fchmod_calls, 0);
+        EXPECT_FALSE(formatname_exit_checked(ctx));
+        EXPECT_EQ(faults.fchmod_calls, 0);
+        // At creation the reason alone; at exit the warning and the reason.
+        ASSERT_EQ(fnt::logs().size(), 3u);
+        EXPECT_EQ(fnt::logs()[0], (log_line{LOG_WARNING, path + " is " + kind + ", not a regular file: left alone"}));
+        EXPECT_EQ(fnt::logs()[2], fnt::logs()[0]);
+    }
+    expect_victim_untouched();
+    struct stat st;
+    ASSERT_EQ(stat("/dev/null", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666u);
+}
+
+TEST_F(hostile_paths, maximum_file_that_is_a_link_is_not_read) {
+    root.write("/limit", "MAX=3");
+    ASSERT_EQ(symlink(root.at("/limit").c_str(), root.at("/etc/event/door.maxseq").c_str()), 0);
+    context_ptr ctx(init_with_id("door"));
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(ctx->max_sequence_number, 0u);
+    EXPECT_EQ(fnt::logs(), (std::vector<log_line>{{LOG_WARNING, root.at("/etc/event/door.maxseq") +
+                                                                     " is a symbolic link, not a regular file: "
+                                                                     "left alone"}}));
+}
+
+// A maximum file this program may only read, as on a read-only /etc, is
+// read under a shared lock. As root, in a child that has given up root.
+TEST_F(sequence_test, maximum_file_that_may_only_be_read_is_honoured) {
+    root.write("/etc/event/door.maxseq", "MAX=5");
+    chmod(root.path().c_str(), 0755);
+    chmod(root.at("/etc/event/door.maxseq").c_str(), 0444);
+    chmod(root.at("/var/run/event").c_str(), 0777);
+    auto maximum = [] {
+        formatname_context *ctx = init_with_id("door");
+        if (ctx == nullptr) return 100;
+        int max = static_cast<int>(ctx->max_sequence_number);
+        formatname_free(ctx);
+        return max;
+    };
+    if (geteuid() == 0) {
+        pid_t child = fnt::spawn([&] {
+            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) return 77;
+            return maximum();
+        });
+        int status = fnt::wait_status(child);
+        if (status == 77) GTEST_SKIP() << "running as root and unable to give it up";
+        EXPECT_EQ(status, 5);
+    } else {
+        EXPECT_EQ(maximum(), 5);
+    }
+    EXPECT_EQ(root.read("/etc/event/door.maxseq"), "MAX=5");
+}
+
+// ---------------------------------------------------------------------------
+// Claims
+
+TEST(sequence_claim, from_memory_without_a_sequence_file) {
+    context_ptr ctx(formatname_new("motion", nullptr, nullptr, nullptr));
+    std::vector<uint32_t> claimed;
+    for (int i = 0; i < 4; ++i) {
+        uint32_t n = 0;
+        ASSERT_TRUE(formatname_claim_sequence_number(ctx.get(), &n));
+        EXPECT_EQ(n, formatname_get_sequence_number(ctx.get()));
+        claimed.push_back(n);
+    }
+    EXPECT_EQ(claimed, (std::vector<uint32_t>{1, 2, 3, 4}));
+
+    // A number the host sets is the next one claimed; the maximum wraps.
+    formatname_set_max_sequence_number(ctx.get(), 5);
+    formatname_set_sequence_number(ctx.get(), 5);
+    claimed.clear();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(formatname_claim_sequence_number(ctx.get(), nullptr));
+        claimed.push_back(formatname_get_sequence_number(ctx.get()));
+    }
+    EXPECT_EQ(claimed, (std::vector<uint32_t>{5, 1, 2}));
+    EXPECT_FALSE(formatname_claim_sequence_number(nullptr, nullptr));
+}
+
+TEST_F(sequence_test, claims_store_the_next_number_at_once) {
+    root.write("/var/run/event/door.seq", "NUMBER=7");
+    root.write("/etc/event/door.maxseq", "MAX=8");
+    formatname_context *ctx = init_with_id("door");
+    ASSERT_NE(ctx, nullptr);
+    uint32_t n = 0;
+    ASSERT_TRUE(formatname_claim_sequence_number(ctx, &n));
+    EXPECT_EQ(n, 7u);
+    EXPECT_EQ(seq_content("door"), "NUMBER=8");
+    ASSERT_TRUE(formatname_claim_sequence_number(ctx, &n));
+    EXPECT_EQ(n, 8u);
+    EXPECT_EQ(seq_content("door"), "NUMBER=1");
+
+    // Another program claims meanwhile: this one goes on from the file.
+    root.write("/var/run/event/door.seq", "NUMBER=4");
+    ASSERT_TRUE(formatname_claim_sequence_number(ctx, &n));
+    EXPECT_EQ(n, 4u);
+    EXPECT_TRUE(formatname_exit_checked(ctx));
+    EXPECT_EQ(seq_content("door"), "NUMBER=5") << "exit keeps what the claim stored";
+    EXPECT_TRUE(fnt::logs().empty());
+}
+
+TEST_F(sequence_test, claims_create_an_absent_file) {
+    for (bool keyed : {true, false}) {
+        SCOPED_TRACE(keyed ? "keyed" : "older");
+        std::filesystem::remove(seq_path("door"));
+        formatname_context *ctx = formatname_new("motion", nullptr, nullptr, nullptr);
+        ctx->seq_file_path = strdup(seq_path("door").c_str());
+        ctx->keyed_seq_file = keyed;
+        uint32_t n = 0;
+        ASSERT_TRUE(formatname_claim_sequence_number(ctx, &n));
+        EXPECT_EQ(n, 1u);
+        ASSERT_TRUE(formatname_claim_sequence_number(ctx, &n));
+        EXPECT_EQ(n, 2u);
+        EXPECT_TRUE(formatname_exit_checked(ctx));
+        EXPECT_EQ(seq_content("door"), keyed ? "NUMBER=3" : "3\n");
+    }
+    EXPECT_TRUE(fnt::logs().empty());
+}
+
+// The exit of a context that claimed never puts back an older number.
+TEST_F(sequence_test, exit_after_claims_keeps_a_newer_number) {
+    struct exit_case {
+        const char *name;
+        std::function<void(formatname_context *)> host;  // after the claim of 1
+        const char *file_meanwhile;                       // another claimer's, or null
+        const char *stored;
+    };
+    const exit_case cases[] = {
+        {"nothing changed", [](formatname_context *) {}, nullptr, "NUMBER=2"},
+        {"advanced as before claims", [](formatname_context *c) { formatname_nextstring(c); }, nullptr, "NUMBER=2"},
+        {"set by the host", [](formatname_context *c) { formatname_set_sequence_number(c, 40); }, nullptr,
+         "NUMBER=40"},
+        {"another claimer went on", [](formatname_context *c) { formatname_nextstring(c); }, "NUMBER=9",
+         "NUMBER=9"},
+        {"set, but another claimer went on", [](formatname_context *c) { formatname_set_sequence_number(c, 40); },
+         "NUMBER=9", "NUMBER=9"},
+    };
+    for (const exit_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(seq_path("door"));
+        formatname_context *ctx = init_with_id("door");
+        ASSERT_NE(ctx, nullptr);
+        ASSERT_TRUE(formatname_claim_sequence_number(ctx, nullptr));
+        c.host(ctx);
+        if (c.file_meanwhile != nullptr) root.write("/var/run/event/door.seq", c.file_meanwhile);
+        EXPECT_TRUE(formatname_exit_checked(ctx));
+        EXPECT_EQ(seq_content("door"), c.stored);
+    }
+    EXPECT_TRUE(fnt::logs().empty());
+}
+
+TEST_F(sequence_test, failed_claims_leave_the_context_as_it_was) {
+    formatname_context *ctx = init_with_id("door");
+    ASSERT_NE(ctx, nullptr);
+    formatname_set_sequence_number(ctx, 6);
+
+    root.write("/var/run/event/door.seq", "NUMBER=abc");
+    EXPECT_FALSE(formatname_claim_sequence_number(ctx, nullptr));
+    EXPECT_EQ(ctx->sequence_number, 6u);
+    EXPECT_EQ(fnt::logs(),
+              (std::vector<log_line>{
+                  {LOG_WARNING, "failed to claim a sequence number from " + seq_path("door")},
+                  {LOG_WARNING, seq_path("door") +
+                                    " holds \"NUMBER=abc\", not NUMBER= and a number: remove it to start again at 1"}}));
+    EXPECT_EQ(seq_content("door"), "NUMBER=abc");
+
+    std::filesystem::remove_all(root.at("/var/run/event"));
+    fnt::clear_logs();
+    EXPECT_FALSE(formatname_claim_sequence_number(ctx, nullptr));
+    EXPECT_EQ(ctx->sequence_number, 6u);
+    EXPECT_EQ(fnt::logs(), (std::vector<log_line>{{LOG_WARNING, "failed to open " + seq_path("door") +
+                                                                     " for writing: No such file or directory\n"}}));
+    fnt::clear_logs();
+    EXPECT_FALSE(formatname_exit_checked(ctx)) << "the number is lost, and the host is told";
+    EXPECT_EQ(fnt::logs().size(), 1u);
+    EXPECT_FALSE(formatname_exit_checked(nullptr));
 }
 
 }  // namespace

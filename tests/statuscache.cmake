@@ -10,3 +10,12 @@ if(NOT FORMATNAME_SYSTEM_STATUSCACHE)
             sh $<TARGET_FILE:formatname>)
   set_tests_properties(statuscache_linked_by_name PROPERTIES LABELS unit)
 endif()
+
+# The stand-in is built and installed by default; like the camera's own
+# client library it needs no C++ runtime on the camera.
+if(NOT FORMATNAME_SYSTEM_STATUSCACHE AND NOT FORMATNAME_SANITIZE)
+  add_test(NAME statuscache_needs_no_cxx_runtime
+    COMMAND sh -c "readelf -d \"$1\" | grep NEEDED && ! readelf -d \"$1\" | grep NEEDED | grep -E 'libstdc\\+\\+|libgcc_s'"
+            sh $<TARGET_FILE:statuscache>)
+  set_tests_properties(statuscache_needs_no_cxx_runtime PROPERTIES LABELS unit)
+endif()

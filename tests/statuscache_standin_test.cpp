@@ -1,7 +1,11 @@
 // The status cache stand-in (store, forced counts, query counts, loader),
 // the query layer on top of it, and the bundled demo file.
+#include <atomic>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "sources/statuscache_query.h"
 #include "statuscache_fixture.h"
@@ -113,7 +117,7 @@ TEST_F(standin, query_group_takes_only_the_exact_count) {
     sc_stub_set_int("PAIR_1", "A", 1);
     sc_stub_set_int("PAIR_1", "B", 2);
     sc_item items[] = {fn::request("A", 4, &a), fn::request("B", 4, &b)};
-    EXPECT_TRUE(fn::query_group("PAIR_%u", 1, items));
+    EXPECT_TRUE(fn::query_group("PAIR_", 1, items));
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 2);
     for (int forced : {-1, 0, 1, 3}) {
@@ -229,6 +233,35 @@ TEST_F(standin, loader_skips_bad_lines) {
 
     EXPECT_EQ(sc_stub_load_file(root.at("/missing.txt").c_str()), -1);
     EXPECT_EQ(sc_stub_load_file(nullptr), -1);
+}
+
+// A host queries from several threads at once, each making groups the
+// store has not seen yet while the others read a shared one.
+TEST_F(standin, threads_query_and_fill_groups_at_once) {
+    constexpr int threads = 6;
+    constexpr int groups_per_thread = 400;
+    sc_stub_set_int("SHARED", "N", 7);
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t) {
+        pool.emplace_back([t, &wrong] {
+            for (int i = 0; i < groups_per_thread; ++i) {
+                std::string group = "NEW_" + std::to_string(t) + "_" + std::to_string(i);
+                int32_t value = -1;
+                std::vector<sc_item> mine = {fn::request("V", 4, &value)};
+                if (ask(group.c_str(), mine) != 0) ++wrong;  // not there yet
+                sc_stub_set_int(group.c_str(), "V", t * 1000 + i);
+                if (ask(group.c_str(), mine) != 1 || value != t * 1000 + i) ++wrong;
+                int32_t shared = 0;
+                std::vector<sc_item> common = {fn::request("N", 4, &shared)};
+                if (ask("SHARED", common) != 1 || shared != 7) ++wrong;
+                if (sc_stub_queries(group.c_str()) != 2u) ++wrong;
+            }
+        });
+    }
+    for (std::thread &th : pool) th.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(sc_stub_queries("SHARED"), static_cast<unsigned>(threads * groups_per_thread));
 }
 
 // Every value line of the demo file loads, and templates that use it give

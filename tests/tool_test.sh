@@ -173,10 +173,34 @@ file_is "no-save stores nothing" "$seq" $'5\n'
 expect "maximum from the environment" 0 $'00005\n00001' EVENTNAME=door SEQNUM_FILE="$seq" MAXSEQ=5 -- -n 2 --no-time '#s'
 file_is "wrapped number stored" "$seq" $'2\n'
 run EVENTNAME=door SEQNUM_FILE="$scratch/missing/door.seq" --no-time '#s'
-if [[ $rc == 0 && $out == 00001 && $err == *"failed to open $scratch/missing/door.seq for writing: No such file or directory"* ]]; then
+if [[ $rc == 1 && $out == 00001 && $err == *"failed to open $scratch/missing/door.seq for writing: No such file or directory"* &&
+      $err == *"formatname: the sequence number could not be stored in $scratch/missing/door.seq"* ]]; then
     ok
 else
-    bad "library messages reach the terminal" "expected the library's warning on stderr"
+    bad "a number that cannot be stored" "expected the library's warning, the tool's message and status 1"
+fi
+
+# Shell scripts handling one event at once: 4 loops of 25 runs each name
+# 100 files, all alike in nothing but their number, and the file ends at the
+# number after the last.
+conc=$scratch/concurrent.seq
+names=$scratch/concurrent.names
+for loop in 1 2 3 4; do
+    (
+        for _ in $(seq 25); do
+            env -i PATH="$PATH" EVENTNAME=motion SEQNUM_FILE="$conc" ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
+                "$tool" -n 1 --no-time '#e_#S' >>"$names.$loop" || echo "status $?" >>"$names.$loop"
+        done
+    ) &
+done
+wait
+cat "$names".[1-4] >"$names"
+distinct=$(sort -u "$names" | wc -l)
+if [[ $(wc -l <"$names") == 100 && $distinct == 100 && $(cat "$conc") == 101 ]] && ! grep -q status "$names"; then
+    ok
+else
+    rc=0 out="$distinct distinct of $(wc -l <"$names"), file $(cat "$conc")" err=
+    bad "concurrent runs of one event" "expected 100 distinct names and the file at 101"
 fi
 
 # --- Stored sequence numbers of an event identifier -----------------------
@@ -213,8 +237,12 @@ if [[ $(id -u) == 0 ]] && unshare --mount --propagation private true 2>/dev/null
     rc=$?
     err=
     want=$'00001\n00002\nNUMBER=3\n00003\n00004\n00001\nNUMBER=2'
-    want+=$'\nformatname: Failed to init sequence numbers\nformatname: cannot create the formatting context\nstatus 1'
-    want+=$'\nformatname: Failed to init sequence numbers\nformatname: cannot create the formatting context\nstatus 1'
+    want+=$'\nformatname: Failed to init sequence numbers'
+    want+=$'\nformatname: /var/run/event/bad.seq holds "7", not NUMBER= and a number: remove it to start again at 1'
+    want+=$'\nformatname: cannot create the formatting context\nstatus 1'
+    want+=$'\nformatname: Failed to init sequence numbers'
+    want+=$'\nformatname: event identifier "../door" refused: it must name one file in /var/run/event/ (not empty, no \'/\', not "." or "..")'
+    want+=$'\nformatname: cannot create the formatting context\nstatus 1'
     want+=$'\n[motion]_00007_2\nNUMBER=8\n[motion]_00002'
     if [[ $rc == 77 ]]; then
         skipped=$((skipped + 1))

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "context/locked_file.h"
+#include "context/sequence.h"
 #include "formatname.h"
 #include "ignored.h"
 #include "sources/paths.h"
@@ -42,42 +43,99 @@ bool names_one_file(const char *event_id) noexcept {
            std::strcmp(event_id, ".") != 0 && std::strcmp(event_id, "..") != 0;
 }
 
+// The maximum file is only read, so a firmware's read-only /etc, or a file
+// this program may only read, still gives the maximum.
 uint32_t read_maximum(const char *maxseq_path) noexcept {
     if (const char *value = std::getenv("FORMATNAME_MAXSEQ")) return parse_number(value);
-    FILE *file = fn::open_locked(maxseq_path, fn::lock_purpose::reading, false);
-    if (file == nullptr) return 0;
+    fn::file_kind kind;
+    fn::locked_stream file(maxseq_path, fn::lock_purpose::reading_if_readable, false, &kind);
+    if (!file) {
+        if (fn::refused(kind)) fn::log_refused(maxseq_path, kind);
+        return 0;
+    }
     unsigned int max = 0;
-    fn::store_ignored(std::fscanf(file, "MAX=%u", &max));
-    fn::close_locked(file);
+    fn::store_ignored(std::fscanf(file.get(), "MAX=%u", &max));
     return max;
 }
 
+// Why creation failed, on the line after "Failed to init sequence
+// numbers": which file, what was wrong with it, and what to do.
+struct init_failure {
+    enum { none, refused_id, path_too_long, no_memory, cannot_open, bad_content } what = none;
+    int error = 0;
+    fn::file_kind kind = fn::file_kind::not_seen;
+
+    void log(const char *event_id, const char *seq_path) const noexcept {
+        switch (what) {
+        case none: break;
+        case refused_id:
+            syslog(LOG_WARNING,
+                   "event identifier \"%s\" refused: it must name one file in %s (not empty, no '/', "
+                   "not \".\" or \"..\")", event_id, fn::paths::event_run_dir);
+            break;
+        case path_too_long:
+            syslog(LOG_WARNING, "event identifier \"%.64s...\" refused: its file names do not fit in %d bytes",
+                   event_id, PATH_MAX);
+            break;
+        case no_memory: syslog(LOG_WARNING, "no memory for the path of the sequence file"); break;
+        case cannot_open:
+            if (fn::refused(kind)) {
+                syslog(LOG_WARNING, "%s is %s, not a regular file: remove it to start again at 1", seq_path,
+                       fn::kind_name(kind));
+            } else {
+                syslog(LOG_WARNING,
+                       "%s cannot be opened: %s; let this program read and write it, or remove it to start "
+                       "again at 1", seq_path, std::strerror(error));
+            }
+            break;
+        case bad_content: break;  // told while the file was open
+        }
+    }
+};
+
 // False when the sequence file is present but cannot be read or does not
 // hold a number: starting again at 1 would reuse the names of earlier files.
-bool read_sequence_number(const char *seq_path, uint32_t &number) noexcept {
-    FILE *file = fn::open_locked(seq_path, fn::lock_purpose::reading, false);
-    if (file == nullptr) return errno == ENOENT;
+bool read_sequence_number(const char *seq_path, uint32_t &number, init_failure &failure) noexcept {
+    fn::locked_stream file(seq_path, fn::lock_purpose::reading, false, &failure.kind);
+    if (!file) {
+        if (errno == ENOENT) return true;
+        failure.what = init_failure::cannot_open;
+        failure.error = errno;
+        return false;
+    }
     unsigned int value = 0;
-    bool read = std::fscanf(file, "NUMBER=%u", &value) == 1;
-    fn::close_locked(file);
-    if (read) number = value;
-    return read;
+    if (std::fscanf(file.get(), "NUMBER=%u", &value) != 1) {
+        failure.what = init_failure::bad_content;
+        syslog(LOG_WARNING, "Failed to init sequence numbers");
+        fn::log_bad_content(seq_path, file.get(), true);
+        return false;
+    }
+    number = value;
+    return true;
 }
 
-bool init_sequence_numbers(formatname_context *ctx, const char *event_id) noexcept {
-    if (!names_one_file(event_id)) return false;
+bool init_sequence_numbers(formatname_context *ctx, const char *event_id, init_failure &failure) noexcept {
+    if (!names_one_file(event_id)) {
+        failure.what = init_failure::refused_id;
+        return false;
+    }
     char maxseq_path[PATH_MAX];
     char seq_path[PATH_MAX];
     if (!fn::paths::join(maxseq_path, sizeof maxseq_path, fn::paths::event_conf_dir, event_id, ".maxseq") ||
-        !fn::paths::join(seq_path, sizeof seq_path, fn::paths::event_run_dir, event_id, ".seq"))
+        !fn::paths::join(seq_path, sizeof seq_path, fn::paths::event_run_dir, event_id, ".seq")) {
+        failure.what = init_failure::path_too_long;
         return false;
+    }
 
     ctx->max_sequence_number = read_maximum(maxseq_path);
 
     // Without the path formatname_exit() could not store the number.
     ctx->seq_file_path = strdup(seq_path);
-    if (ctx->seq_file_path == nullptr) return false;
-    return read_sequence_number(seq_path, ctx->sequence_number);
+    if (ctx->seq_file_path == nullptr) {
+        failure.what = init_failure::no_memory;
+        return false;
+    }
+    return read_sequence_number(seq_path, ctx->sequence_number, failure);
 }
 
 formatname_context *init_from_older_set() noexcept {
@@ -86,11 +144,14 @@ formatname_context *init_from_older_set() noexcept {
     ctx->event_name = copy(std::getenv("EVENTNAME"));
     if (const char *seq_path = std::getenv("SEQNUM_FILE")) {
         ctx->seq_file_path = copy(seq_path);
-        if (FILE *file = fn::open_locked(seq_path, fn::lock_purpose::reading, true)) {
+        fn::file_kind kind;
+        fn::locked_stream file(seq_path, fn::lock_purpose::reading, true, &kind);
+        if (file) {
             unsigned int value = 1;
-            fn::store_ignored(std::fscanf(file, "%u", &value));
+            fn::store_ignored(std::fscanf(file.get(), "%u", &value));
             ctx->sequence_number = value;
-            fn::close_locked(file);
+        } else if (fn::refused(kind)) {
+            fn::log_refused(seq_path, kind);
         }
     }
     if (const char *max = std::getenv("MAXSEQ")) ctx->max_sequence_number = parse_number(max);
@@ -126,8 +187,13 @@ formatname_context *formatname_init_event_name(const char *event_name, const cha
         syslog(LOG_WARNING, "Failed to create formatname instance");
         return nullptr;
     }
-    if (event_id != nullptr && !init_sequence_numbers(ctx, event_id)) {
-        syslog(LOG_WARNING, "Failed to init sequence numbers");
+    init_failure failure;
+    if (event_id != nullptr && !init_sequence_numbers(ctx, event_id, failure)) {
+        // A bad content is told while the file is open, under its lock.
+        if (failure.what != init_failure::bad_content) {
+            syslog(LOG_WARNING, "Failed to init sequence numbers");
+            failure.log(event_id, ctx->seq_file_path);
+        }
         formatname_free(ctx);
         return nullptr;
     }
@@ -148,6 +214,7 @@ formatname_context *formatname_init(void) noexcept {
 
 void formatname_free(formatname_context *ctx) noexcept {
     if (ctx == nullptr) return;
+    fn::forget_claims(ctx);
     std::free(ctx->seq_file_path);
     std::free(ctx->ip_address);
     std::free(ctx->host_name);

@@ -4,29 +4,106 @@
 // on the event's file, so a reader at creation and a writer at exit take
 // turns. lockf locks from the current offset: the streams are at offset 0
 // whenever they are locked or unlocked, so the lock covers the whole file.
+//
+// lockf locks belong to the process, not to the thread: a second thread's
+// lock would not wait for the first one's, and closing any descriptor of
+// the file drops the process's lock. So within the process each file is
+// also held by one thread at a time, from before its lock is taken until
+// after its last descriptor of the moment is closed.
+//
+// Only regular files are read, written, created or changed, and a symbolic
+// link as the last component of a path is never followed: another user who
+// may write the event directory could otherwise point the library at any
+// file, or block it on a FIFO.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdio>
 
 namespace fn {
 
 enum class lock_purpose {
-    reading,  // the file must exist; opened for reading and writing
-    writing,  // created when absent (0666 less the umask); never emptied
+    reading,              // the file must exist; opened for reading and writing
+    reading_if_readable,  // as reading; a file this process may only read
+                          // (a read-only /etc) is read under a shared lock
+    writing,              // created when absent (0666 less the umask); never emptied
 };
 
+// What a path turned out to be; anything but a regular file is refused.
+// not_seen: the open failed before the kind was known (a missing file, no
+// permission).
+enum class file_kind {
+    not_seen, regular, symbolic_link, fifo, character_device, block_device, directory, socket, unknown
+};
+
+// A file that was there but was not a regular file.
+inline bool refused(file_kind kind) noexcept { return kind != file_kind::not_seen && kind != file_kind::regular; }
+
+// "a FIFO", "a symbolic link", ...
+const char *kind_name(file_kind kind) noexcept;
+
 // The open stream at the start of the file, or null when it cannot be opened
-// (errno is then that of the open). Waits while another process holds the
-// lock. With set_permissions the file's mode becomes 0666.
+// (errno is then that of the open, EINVAL for a file that is not regular
+// and ELOOP for a symbolic link; *found, when given, tells what was there).
+// Waits while another process or another thread of this one holds the
+// file. With set_permissions the file's mode becomes 0666.
 //
 // A file opened for writing keeps its content: the writer writes the new
 // content over it from the start and only then cuts what is left. A file
 // emptied first would stay empty when its writer is killed before writing,
 // and every later creation for the event would fail on it.
-FILE *open_locked(const char *path, lock_purpose purpose, bool set_permissions) noexcept;
+FILE *open_locked(const char *path, lock_purpose purpose, bool set_permissions,
+                  file_kind *found = nullptr) noexcept;
 
-// Flushes the stream, releases the lock and closes the stream.
+// Flushes the stream, releases the lock and closes the stream. Null does
+// nothing.
 void close_locked(FILE *stream) noexcept;
+
+// Closes a descriptor and leaves errno as it was: the error that made the
+// caller give up is the one to report.
+void close_keeping_errno(int fd) noexcept;
+
+// A descriptor closed when its owner goes.
+class owned_fd {
+public:
+    explicit owned_fd(int fd = -1) noexcept : fd_(fd) {}
+    ~owned_fd() { reset(); }
+    owned_fd(const owned_fd &) = delete;
+    owned_fd &operator=(const owned_fd &) = delete;
+
+    int get() const noexcept { return fd_; }
+    bool valid() const noexcept { return fd_ >= 0; }
+    int release() noexcept {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    void reset(int fd = -1) noexcept {
+        if (fd_ >= 0) close_keeping_errno(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_;
+};
+
+// A stream of open_locked(), closed with close_locked() when its owner goes.
+class locked_stream {
+public:
+    locked_stream(const char *path, lock_purpose purpose, bool set_permissions,
+                  file_kind *found = nullptr) noexcept
+        : stream_(open_locked(path, purpose, set_permissions, found)) {}
+    ~locked_stream() { close_locked(stream_); }
+    locked_stream(const locked_stream &) = delete;
+    locked_stream &operator=(const locked_stream &) = delete;
+
+    FILE *get() const noexcept { return stream_; }
+    explicit operator bool() const noexcept { return stream_ != nullptr; }
+
+private:
+    FILE *stream_;
+};
 
 enum class filled_creation {
     created,      // the file now exists with the text, synced
@@ -37,5 +114,16 @@ enum class filled_creation {
 // Makes the absent file at path appear already holding text, so that a
 // reader never finds it created but still empty.
 filled_creation create_filled(const char *path, const char *text, size_t length) noexcept;
+
+// Writes text over the start of a stream of open_locked(), cuts the file to
+// its length, and syncs it. False, with errno set, when the text may not
+// have reached the disk.
+//
+// written is the length of text; length, at most that, is what stays: the
+// keyed form is written with a line end that the cut then removes. A writer
+// killed between the write and the cut leaves the new number, its line end
+// and perhaps the tail of a longer old number: still read as the new
+// number, and never an empty file.
+bool overwrite(FILE *stream, const char *text, size_t written, size_t length) noexcept;
 
 }  // namespace fn

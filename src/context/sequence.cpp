@@ -1,81 +1,288 @@
-// The sequence number of a context and its persistence at the end of the
-// event's work.
+// The sequence number of a context, its claims from the event's file, and
+// its persistence at the end of the event's work.
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
 #include <syslog.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "context/locked_file.h"
+#include "context/sequence.h"
 #include "formatname.h"
 #include "ignored.h"
 #include "sources/paths.h"
 
 namespace {
 
+// With a maximum the numbers run 1, 2, ..., max, 1; the 32-bit wrap is
+// followed by 1 as well, since 0 is not a number of that cycle.
+uint32_t advance(uint32_t number, uint32_t max) noexcept {
+    uint32_t next = number + 1;
+    if (max != 0 && (next > max || next == 0)) next = 1;
+    return next;
+}
+
+// ---- Contexts that have claimed ---------------------------------------------
+//
+// What a claim left, kept beside the public record (whose layout hosts
+// rely on) until the context is released.
+
+struct claim_record {
+    const formatname_context *ctx;
+    uint32_t claimed;  // the number the claim handed out
+    uint32_t stored;   // what it left in the file: the next one
+    claim_record *next;
+};
+
+pthread_mutex_t claims_lock = PTHREAD_MUTEX_INITIALIZER;
+claim_record *claims = nullptr;
+std::atomic<int> claim_count{0};
+
+bool find_claim(const formatname_context *ctx, claim_record &out) noexcept {
+    if (claim_count.load(std::memory_order_acquire) == 0) return false;
+    bool found = false;
+    pthread_mutex_lock(&claims_lock);
+    for (claim_record *r = claims; r != nullptr; r = r->next) {
+        if (r->ctx == ctx) {
+            out = *r;
+            found = true;
+            break;
+        }
+    }
+    pthread_mutex_unlock(&claims_lock);
+    return found;
+}
+
+bool remember_claim(const formatname_context *ctx, uint32_t claimed, uint32_t stored) noexcept {
+    pthread_mutex_lock(&claims_lock);
+    claim_record *r = claims;
+    while (r != nullptr && r->ctx != ctx) r = r->next;
+    if (r == nullptr) {
+        r = static_cast<claim_record *>(std::malloc(sizeof *r));
+        if (r != nullptr) {
+            r->ctx = ctx;
+            r->next = claims;
+            claims = r;
+            claim_count.fetch_add(1, std::memory_order_release);
+        }
+    }
+    if (r != nullptr) {
+        r->claimed = claimed;
+        r->stored = stored;
+    }
+    pthread_mutex_unlock(&claims_lock);
+    return r != nullptr;
+}
+
 // Makes the new directory entry of a file created at exit durable. Always
 // the event directory, whatever the file's own path; a failure is silent.
 void sync_event_directory() noexcept {
     char dir[PATH_MAX];
     if (!fn::paths::join(dir, sizeof dir, fn::paths::event_run_dir)) return;
-    int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fn::store_ignored(fsync(fd));
-    close(fd);
+    fn::owned_fd fd(open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.valid()) fn::store_ignored(fsync(fd.get()));
 }
 
-void store_sequence_number(const formatname_context *ctx) noexcept {
-    const char *path = ctx->seq_file_path;
-    // Both forms are written with a line end behind the number; the keyed
-    // form ends at the number, so its file is one character shorter.
+// The number in the file's form. Both forms are printed with a line end
+// behind the number; the keyed form ends at the number, so its file is one
+// character shorter.
+struct file_text {
     char text[24];
-    int printed = ctx->keyed_seq_file ? std::snprintf(text, sizeof text, "NUMBER=%u\n", ctx->sequence_number)
-                                      : std::snprintf(text, sizeof text, "%u\n", ctx->sequence_number);
-    size_t written = static_cast<size_t>(printed);
-    size_t length = ctx->keyed_seq_file ? written - 1 : written;
+    size_t written;
+    size_t length;
 
+    file_text(bool keyed, uint32_t number) noexcept {
+        int printed = keyed ? std::snprintf(text, sizeof text, "NUMBER=%u\n", number)
+                            : std::snprintf(text, sizeof text, "%u\n", number);
+        written = static_cast<size_t>(printed);
+        length = keyed ? written - 1 : written;
+    }
+};
+
+void open_failed(const char *path, fn::file_kind kind) noexcept {
+    syslog(LOG_WARNING, "failed to open %s for writing: %s\n", path, std::strerror(errno));
+    if (fn::refused(kind)) fn::log_refused(path, kind);
+}
+
+void write_failed(const char *path, int error) noexcept {
+    syslog(LOG_WARNING, "failed to write %s: %s\n", path, std::strerror(error));
+}
+
+enum class file_number { absent, read, bad };
+
+// The number a locked stream holds. An empty file counts as absent: it is
+// only ever one being created.
+file_number read_number(FILE *stream, bool keyed, uint32_t &number) noexcept {
+    struct stat st;
+    if (fstat(fileno(stream), &st) == 0 && st.st_size == 0) return file_number::absent;
+    unsigned int value = 0;
+    if (std::fscanf(stream, keyed ? "NUMBER=%u" : "%u", &value) != 1) return file_number::bad;
+    number = value;
+    return file_number::read;
+}
+
+// Writes the number of the context into a stream held under the lock.
+bool write_locked(FILE *stream, const char *path, bool keyed, uint32_t number) noexcept {
+    file_text t(keyed, number);
+    bool stored = fn::overwrite(stream, t.text, t.written, t.length);
+    int error = errno;
+    sync_event_directory();
+    if (!stored) write_failed(path, error);
+    return stored;
+}
+
+// Stores `number` into the absent file or, under the lock, over what it
+// holds. With only_over set, a file that holds a number other than
+// *only_over is left as it is (true: the number there is newer).
+bool store_number(const char *path, bool keyed, uint32_t number, const uint32_t *only_over) noexcept {
     // The first exit of an event creates its file; a program that starts
     // meanwhile must find the number in it, not a file still empty. A text
     // that cannot be written leaves no empty file behind either.
-    switch (fn::create_filled(path, text, length)) {
+    file_text t(keyed, number);
+    switch (fn::create_filled(path, t.text, t.length)) {
     case fn::filled_creation::created:
         sync_event_directory();
-        return;
+        return true;
     case fn::filled_creation::failed:
-        syslog(LOG_WARNING, "failed to write %s: %s\n", path, std::strerror(errno));
-        return;
+        write_failed(path, errno);
+        return false;
     case fn::filled_creation::not_created:
         break;
     }
 
-    FILE *file = fn::open_locked(path, fn::lock_purpose::writing, false);
-    if (file == nullptr) {
-        syslog(LOG_WARNING, "failed to open %s for writing: %s\n", path, std::strerror(errno));
-        return;
+    fn::file_kind kind;
+    fn::locked_stream file(path, fn::lock_purpose::writing, false, &kind);
+    if (!file) {
+        open_failed(path, kind);
+        return false;
+    }
+    if (only_over != nullptr) {
+        uint32_t there = 0;
+        if (read_number(file.get(), keyed, there) == file_number::read && there != *only_over) return true;
     }
     // The number goes over the old content, and only then is the file cut
-    // to its new length. A program killed between the write and the cut
-    // leaves the new number, its line end and perhaps the tail of a longer
-    // old number: still read as the new number, and never an empty file.
-    // A number that did not reach the disk is lost, and the camera's log
-    // must say so.
-    bool stored = std::fwrite(text, 1, written, file) == written && std::fflush(file) == 0;
-    int error = errno;
-    if (stored) {
-        // A device has nothing to cut; the new number reads right either way.
-        fn::store_ignored(ftruncate(fileno(file), static_cast<off_t>(length)));
-        stored = fsync(fileno(file)) == 0;
-        error = errno;
+    // to its new length. A number that did not reach the disk is lost, and
+    // the camera's log must say so.
+    return write_locked(file.get(), path, keyed, number);
+}
+
+bool store_sequence_number(const formatname_context *ctx) noexcept {
+    claim_record claim;
+    if (!find_claim(ctx, claim))
+        return store_number(ctx->seq_file_path, ctx->keyed_seq_file, ctx->sequence_number, nullptr);
+    // The claims have stored every number handed out. A number the host
+    // set or advanced since is stored only over what the last claim left:
+    // anything else there came later from another claimer.
+    if (ctx->sequence_number == claim.claimed) return true;
+    return store_number(ctx->seq_file_path, ctx->keyed_seq_file, ctx->sequence_number, &claim.stored);
+}
+
+// The number a claim takes when no file tells: the context's own, unless a
+// claim of this context has handed it out already.
+uint32_t unclaimed_number(const formatname_context *ctx, const claim_record *last) noexcept {
+    if (last != nullptr && ctx->sequence_number == last->claimed)
+        return advance(ctx->sequence_number, ctx->max_sequence_number);
+    return ctx->sequence_number;
+}
+
+bool claim_from_file(const formatname_context *ctx, uint32_t candidate, uint32_t &claimed) noexcept {
+    const char *path = ctx->seq_file_path;
+    const bool keyed = ctx->keyed_seq_file;
+    const uint32_t max = ctx->max_sequence_number;
+
+    file_text first(keyed, advance(candidate, max));
+    switch (fn::create_filled(path, first.text, first.length)) {
+    case fn::filled_creation::created:
+        sync_event_directory();
+        claimed = candidate;
+        return true;
+    case fn::filled_creation::failed:
+        write_failed(path, errno);
+        return false;
+    case fn::filled_creation::not_created:
+        break;
     }
-    sync_event_directory();
-    if (!stored) syslog(LOG_WARNING, "failed to write %s: %s\n", path, std::strerror(error));
-    fn::close_locked(file);
+
+    fn::file_kind kind;
+    fn::locked_stream file(path, fn::lock_purpose::writing, false, &kind);
+    if (!file) {
+        open_failed(path, kind);
+        return false;
+    }
+    uint32_t number = candidate;
+    if (read_number(file.get(), keyed, number) == file_number::bad) {
+        syslog(LOG_WARNING, "failed to claim a sequence number from %s", path);
+        fn::log_bad_content(path, file.get(), keyed);
+        return false;
+    }
+    if (!write_locked(file.get(), path, keyed, advance(number, max))) return false;
+    claimed = number;
+    return true;
 }
 
 }  // namespace
+
+namespace fn {
+
+void log_refused(const char *path, file_kind kind) noexcept {
+    syslog(LOG_WARNING, "%s is %s, not a regular file: left alone", path, kind_name(kind));
+}
+
+void log_bad_content(const char *path, FILE *stream, bool keyed) noexcept {
+    // The head of the file, with anything but printable ASCII escaped so
+    // that the log line stays one line.
+    char head[33];
+    std::rewind(stream);
+    size_t n = std::fread(head, 1, sizeof head - 1, stream);
+    if (std::ferror(stream)) {
+        syslog(LOG_WARNING, "%s cannot be read: %s", path, std::strerror(errno));
+        return;
+    }
+    if (n == 0) {
+        syslog(LOG_WARNING, "%s is empty: remove it to start again at 1", path);
+        return;
+    }
+    char shown[sizeof head * 4 + 4];
+    size_t at = 0;
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char c = static_cast<unsigned char>(head[i]);
+        if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\')
+            shown[at++] = static_cast<char>(c);
+        else
+            at += static_cast<size_t>(std::snprintf(shown + at, sizeof shown - at, "\\x%02x", c));
+    }
+    if (n == sizeof head - 1) {
+        std::memcpy(shown + at, "...", 3);
+        at += 3;
+    }
+    shown[at] = '\0';
+    syslog(LOG_WARNING, "%s holds \"%s\", not %s: remove it to start again at 1", path, shown,
+           keyed ? "NUMBER= and a number" : "a number");
+}
+
+void forget_claims(const formatname_context *ctx) noexcept {
+    if (claim_count.load(std::memory_order_acquire) == 0) return;
+    pthread_mutex_lock(&claims_lock);
+    for (claim_record **r = &claims; *r != nullptr; r = &(*r)->next) {
+        if ((*r)->ctx == ctx) {
+            claim_record *gone = *r;
+            *r = gone->next;
+            std::free(gone);
+            claim_count.fetch_sub(1, std::memory_order_release);
+            break;
+        }
+    }
+    pthread_mutex_unlock(&claims_lock);
+}
+
+}  // namespace fn
 
 extern "C" {
 
@@ -95,18 +302,32 @@ void formatname_set_max_sequence_number(formatname_context *ctx, uint32_t max) n
 
 void formatname_nextstring(formatname_context *ctx) noexcept {
     if (ctx == nullptr) return;
-    uint32_t next = ctx->sequence_number + 1;
-    if (ctx->max_sequence_number != 0 && next > ctx->max_sequence_number) next = 1;
-    ctx->sequence_number = next;
+    ctx->sequence_number = advance(ctx->sequence_number, ctx->max_sequence_number);
 }
 
-void formatname_exit(formatname_context *ctx) noexcept {
+bool formatname_claim_sequence_number(formatname_context *ctx, uint32_t *claimed) noexcept {
+    if (ctx == nullptr) return false;
+    claim_record last;
+    bool claimed_before = find_claim(ctx, last);
+    uint32_t number = unclaimed_number(ctx, claimed_before ? &last : nullptr);
+    if (ctx->seq_file_path != nullptr && !claim_from_file(ctx, number, number)) return false;
+    // Without the record a later exit could store an older number.
+    if (!remember_claim(ctx, number, advance(number, ctx->max_sequence_number))) return false;
+    ctx->sequence_number = number;
+    if (claimed != nullptr) *claimed = number;
+    return true;
+}
+
+bool formatname_exit_checked(formatname_context *ctx) noexcept {
     if (ctx == nullptr) {
         syslog(LOG_WARNING, "formatname_exit used with NULL argument");
-        return;
+        return false;
     }
-    if (ctx->seq_file_path != nullptr) store_sequence_number(ctx);
+    bool stored = ctx->seq_file_path == nullptr || store_sequence_number(ctx);
     formatname_free(ctx);
+    return stored;
 }
+
+void formatname_exit(formatname_context *ctx) noexcept { formatname_exit_checked(ctx); }
 
 }  // extern "C"

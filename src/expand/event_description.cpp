@@ -3,8 +3,11 @@
 //
 // The sentence is built on first use and kept in the context. A trigger
 // that yields none is tried again at the next "#E", reading the file anew.
+#include <fcntl.h>
 #include <glib.h>
+#include <sys/stat.h>
 #include <syslog.h>
+#include <unistd.h>
 
 #include <cinttypes>
 #include <cstdarg>
@@ -46,24 +49,38 @@ struct values {
     }
 };
 
+// Only a regular file is handed to the key-file parser: a FIFO put there
+// would block every "#E" for ever, a device would be read without end. The
+// look is made without blocking and without reading anything; a path that
+// cannot be opened is left to the parser, which fails on it without waiting.
+bool present_but_not_regular(const char *path) noexcept {
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    close(fd);
+    return !regular;
+}
+
 // One group of the file, loaded on its own. A file that is missing,
-// unreadable or malformed, or lacks the group or a key, leaves the values
-// null. A camera without the file is normal, so a file that does not load
-// is told at debug level only, with GLib's reason: the one hint a
-// developer gets when "#E" stays empty.
+// unreadable, malformed or not a regular file, or lacks the group or a key,
+// leaves the values null. A camera without the file is normal, so a file
+// that does not load is told at debug level only, with the reason: the one
+// hint a developer gets when "#E" stays empty.
 void read_group(const char *path, const char *group, const char *const keys[], char *out[]) noexcept {
-    GKeyFile *file = g_key_file_new();
+    g_autoptr(GKeyFile) file = g_key_file_new();
     if (file == nullptr) return;
-    GError *error = nullptr;
-    if (g_key_file_load_from_file(file, path, G_KEY_FILE_NONE, &error)) {
-        for (size_t k = 0; k < key_count; ++k)
-            out[k] = g_key_file_get_string(file, group, keys[k], nullptr);
-    } else {
+    if (present_but_not_regular(path)) {
+        syslog(LOG_DEBUG, "event descriptions: cannot load %s: not a regular file", path);
+        return;
+    }
+    g_autoptr(GError) error = nullptr;
+    if (!g_key_file_load_from_file(file, path, G_KEY_FILE_NONE, &error)) {
         syslog(LOG_DEBUG, "event descriptions: cannot load %s: %s", path,
                error != nullptr ? error->message : "unknown error");
-        g_clear_error(&error);
+        return;
     }
-    g_key_file_unref(file);
+    for (size_t k = 0; k < key_count; ++k) out[k] = g_key_file_get_string(file, group, keys[k], nullptr);
 }
 
 // What a description format may print, argument by argument. A format is
@@ -270,7 +287,8 @@ char *io_ports(const values &v, const char *trigger) noexcept {
         // character has none and reads as a text without digits: port 1,
         // the same as a two-character token.
         const char *number = token[1] != '\0' ? token + 2 : token + 1;
-        uint64_t port = static_cast<uint64_t>(std::strtoul(number, nullptr, 10)) + 1;
+        // In 64 bits on every camera: "-2" is 2^64 - 2, so the port is -1.
+        uint64_t port = static_cast<uint64_t>(std::strtoull(number, nullptr, 10)) + 1;
         last_port = static_cast<int64_t>(port);
         ports.add("%" PRId64 ",", last_port);
         const char *state = token_state(v, token);

@@ -69,6 +69,14 @@ public:
     // characters) and appends the text when it fits.
     bool append_bounded(size_t cap, const char *fmt, ...) noexcept __attribute__((format(printf, 3, 4)));
 
+    // A ready text of n characters, taken as append_bounded takes what it
+    // printed: cut to cap - 1 characters, nothing for an empty one, and
+    // appended when it fits.
+    bool append_cut(size_t cap, const char *text, size_t n) noexcept {
+        if (cap == 0) return true;
+        return append(text, n < cap - 1 ? n : cap - 1);
+    }
+
     // The room after the raw text, for a nested expansion that writes into
     // the scratch buffer directly: its size and where it starts.
     char *tail() noexcept { return raw_ + pos_; }
@@ -84,6 +92,11 @@ public:
 
     formatname_context *ctx() const noexcept { return ctx_; }
     const struct timeval *when() const noexcept { return when_; }
+    // The event time lies beyond what this build's time_t holds (a 32-bit
+    // time_t and a time after 2038): when() holds the nearest time in its
+    // place, and the final stage fails as a failed local time conversion.
+    bool time_out_of_range() const noexcept { return time_out_of_range_; }
+    void set_time_out_of_range() noexcept { time_out_of_range_ = true; }
     expansion_state &state() noexcept { return state_; }
 
 private:
@@ -95,6 +108,7 @@ private:
     size_t pos_ = 0;
     formatname_context *ctx_;
     const struct timeval *when_;
+    bool time_out_of_range_ = false;
     expansion_state state_;
 };
 

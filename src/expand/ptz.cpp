@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "expand/engine.h"
+#include "numbers.h"
 #include "sources/statuscache_query.h"
 
 namespace fn::ptz {
@@ -52,7 +53,8 @@ std::span<const formatname_description> descriptions() noexcept { return ptz_des
 step preset_number(expansion &x, const char *) noexcept {
     const ptz_preset_record *r = preset(x);
     if (r == nullptr || r->preset_nbr < 0) return {2, true};
-    return {2, x.append_bounded(number_cap, "%d", static_cast<int>(r->preset_nbr))};
+    char text[number_text_size];
+    return {2, x.append_cut(number_cap, text, print_integer(text, r->preset_nbr))};
 }
 
 step preset_name(expansion &x, const char *) noexcept {
@@ -66,25 +68,29 @@ step preset_name(expansion &x, const char *) noexcept {
 step pan(expansion &x, const char *) noexcept {
     const ptz_position_record *r = position(x);
     if (r == nullptr) return {2, true};
-    return {2, x.append_bounded(number_cap, "%+.2f", static_cast<double>(r->pan_deg))};
+    char text[number_text_size];
+    return {2, x.append_cut(number_cap, text, print_float(text, r->pan_deg, 2, true))};
 }
 
 step tilt(expansion &x, const char *) noexcept {
     const ptz_position_record *r = position(x);
     if (r == nullptr) return {2, true};
-    return {2, x.append_bounded(number_cap, "%+.2f", static_cast<double>(r->tilt_deg))};
+    char text[number_text_size];
+    return {2, x.append_cut(number_cap, text, print_float(text, r->tilt_deg, 2, true))};
 }
 
 step zoom_magnification(expansion &x, const char *) noexcept {
     const ptz_position_record *r = position(x);
     if (r == nullptr) return {2, true};
-    return {2, x.append_bounded(number_cap, "%.1f", static_cast<double>(r->zoom_mag))};
+    char text[number_text_size];
+    return {2, x.append_cut(number_cap, text, print_float(text, r->zoom_mag, 1, false))};
 }
 
 step zoom_position(expansion &x, const char *) noexcept {
     const ptz_position_record *r = position(x);
     if (r == nullptr) return {2, true};
-    return {2, x.append_bounded(number_cap, "%u", static_cast<unsigned>(r->zoom_terno))};
+    char text[number_text_size];
+    return {2, x.append_cut(number_cap, text, print_integer(text, r->zoom_terno))};
 }
 
 }  // namespace fn::ptz

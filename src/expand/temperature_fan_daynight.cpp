@@ -6,12 +6,11 @@
 // and what it does not consume is copied as plain text, so the counts below
 // are part of what a template means ("#TC012" leaves its "2"). None of them
 // reaches past the template's end.
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "expand/engine.h"
 #include "expand/output.h"
+#include "numbers.h"
 #include "sources/statuscache_query.h"
 
 namespace fn::temperature_fan_daynight {
@@ -38,12 +37,12 @@ size_t within(const char *at, size_t n) noexcept { return strnlen(at, n); }
 
 // Reads an unsigned number as scanf's "%u" does (leading blanks, a sign,
 // decimal digits, the value cut to 32 bits), but without the undefined
-// behaviour scanf has for a number too large for its type: strtoull
-// saturates instead, in 64 bits on every target. False when no digit is
+// behaviour scanf has for a number too large for its type: read as
+// strtoull reads it, saturated, in 64 bits on every target. False when no digit is
 // read.
 bool scan_unsigned(const char *s, unsigned &n) noexcept {
-    char *end = nullptr;
-    unsigned long long v = std::strtoull(s, &end, 10);
+    const char *end = nullptr;
+    unsigned long long v = scan_decimal(s, &end);
     if (end == s) return false;
     n = static_cast<unsigned>(v);
     return true;
@@ -62,9 +61,9 @@ step degrees(expansion &x, int value, size_t consumed) noexcept {
     if (value == no_temperature) {
         x.append("N/A", 3);
     } else {
-        char text[degrees_cap];
-        int n = bounded_print(text, sizeof text, "%d", value);
-        x.append(text, static_cast<size_t>(n));
+        char text[number_text_size];
+        size_t n = print_integer(text, value);
+        x.append(text, n < degrees_cap - 1 ? n : degrees_cap - 1);
     }
     return {consumed, true};
 }
@@ -90,7 +89,7 @@ element read_image_temperature(const char *at) noexcept {
     int before = -1;
     int after = -1;
     int number = 0;
-    if (std::sscanf(at + 2, "%c%n%2i%n", &letter, &before, &number, &after) < 1) return {2, shape::unfinished};
+    if (scan_letter_and_number(at + 2, letter, before, number, after) < 1) return {2, shape::unfinished};
     if (letter == 'C' || letter == 'F') return {3, shape::whole, letter};
     if (letter != 'A') return {2, shape::gives_nothing, letter};
     int width = after < 0 ? 0 : after - before;
@@ -136,7 +135,11 @@ step sensor_temperature(expansion &x, const char *at) noexcept {
     sensor_temperature_reading reading{};
     float value = 0.0f;
     if (query_sensor_temperature(e.number - 1, reading)) value = e.selector == 'C' ? reading.celsius : reading.fahrenheit;
-    return {e.consumed, x.append_bounded(sensor_cap, "%.1f ", static_cast<double>(value))};
+    // "%.1f " of the value: the number and a blank.
+    char text[number_text_size + 1];
+    size_t n = print_float(text, value, 1, false);
+    text[n++] = ' ';
+    return {e.consumed, x.append_cut(sensor_cap, text, n)};
 }
 
 step image_temperature(expansion &x, const char *at) noexcept {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "formatname.h"
+#include "numbers.h"
 #include "ignored.h"
 
 namespace fn {
@@ -44,12 +45,9 @@ bool query_group(const char *group, std::span<sc_item> items) noexcept {
     return written >= 0 && static_cast<size_t>(written) == items.size();
 }
 
-bool query_group(const char *group_format, unsigned number, std::span<sc_item> items) noexcept {
+bool query_group(const char *group_prefix, unsigned number, std::span<sc_item> items) noexcept {
     char group[group_name_size];
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    store_ignored(std::snprintf(group, sizeof group, group_format, number));
-#pragma GCC diagnostic pop
+    if (!join_number(group, sizeof group, group_prefix, number)) return false;
     return query_group(group, items);
 }
 
@@ -58,7 +56,7 @@ bool query_ptz_preset(unsigned video_source, ptz_preset_record &record) noexcept
         request("PRESET_NAME", sizeof record.preset_name, record.preset_name),
         request("PRESET_NBR", sizeof record.preset_nbr, &record.preset_nbr),
     };
-    return query_group("PTZ_PRESET_IS%u", video_source, items);
+    return query_group("PTZ_PRESET_IS", video_source, items);
 }
 
 bool query_ptz_position(unsigned video_source, ptz_position_record &record) noexcept {
@@ -68,7 +66,7 @@ bool query_ptz_position(unsigned video_source, ptz_position_record &record) noex
         request("ZOOM_MAG", sizeof record.zoom_mag, &record.zoom_mag),
         request("ZOOM_TERNO", sizeof record.zoom_terno, &record.zoom_terno),
     };
-    return query_group("PTZ_POSITION_IS%u", video_source, items);
+    return query_group("PTZ_POSITION_IS", video_source, items);
 }
 
 bool query_sensor_temperature(unsigned index, sensor_temperature_reading &reading) noexcept {
@@ -76,7 +74,7 @@ bool query_sensor_temperature(unsigned index, sensor_temperature_reading &readin
         request("CELSIUS", sizeof reading.celsius, &reading.celsius),
         request("FAHRENHEIT", sizeof reading.fahrenheit, &reading.fahrenheit),
     };
-    return query_group("TEMPERATURE_%u", index, items);
+    return query_group("TEMPERATURE_", index, items);
 }
 
 bool query_image_temperature(image_temperature_reading &reading) noexcept {
@@ -108,14 +106,14 @@ int32_t query_area_temperature(int32_t area) noexcept {
 
 void query_fan_status(unsigned index, char (&status)[fan_status_size]) noexcept {
     sc_item item = request("FAN STATUS", fan_status_size, status);
-    if (!query_group("FAN_%u", index, {&item, 1})) std::memset(status, 0, fan_status_size);
+    if (!query_group("FAN_", index, {&item, 1})) std::memset(status, 0, fan_status_size);
 }
 
 namespace {
 
-bool query_dynamic_text(const char *group_format, unsigned number, char (&text)[dynamic_text_size]) noexcept {
+bool query_dynamic_text(const char *group_prefix, unsigned number, char (&text)[dynamic_text_size]) noexcept {
     sc_item item = request("DYNAMIC_TEXT", sizeof text, text);
-    const bool found = query_group(group_format, number, {&item, 1});
+    const bool found = query_group(group_prefix, number, {&item, 1});
     if (!found) text[0] = '\0';
     // The text becomes a template: it must end inside its buffer even when
     // the cache filled every byte.
@@ -126,11 +124,11 @@ bool query_dynamic_text(const char *group_format, unsigned number, char (&text)[
 }  // namespace
 
 bool query_source_dynamic_text(unsigned video_source, char (&text)[dynamic_text_size]) noexcept {
-    return query_dynamic_text("DYNAMIC_TEXT_IS%u", video_source, text);
+    return query_dynamic_text("DYNAMIC_TEXT_IS", video_source, text);
 }
 
 bool query_numbered_dynamic_text(unsigned number, char (&text)[dynamic_text_size]) noexcept {
-    return query_dynamic_text("DYNAMIC_TEXT_IS_IND%u", number, text);
+    return query_dynamic_text("DYNAMIC_TEXT_IS_IND", number, text);
 }
 
 bool query_mqtt_topic(unsigned topic, mqtt_topic &values) noexcept {
@@ -138,7 +136,7 @@ bool query_mqtt_topic(unsigned topic, mqtt_topic &values) noexcept {
         request("PAYLOAD", sizeof values.payload, values.payload, mqtt_kind),
         request("DATA", sizeof values.data, values.data, mqtt_kind),
     };
-    return query_group("MQTT_TOPIC_%u", topic, items);
+    return query_group("MQTT_TOPIC_", topic, items);
 }
 
 bool query_lens_name(char (&name)[lens_name_size]) noexcept {
@@ -153,5 +151,5 @@ bool query_lens_name(char (&name)[lens_name_size]) noexcept {
 extern "C" void get_daynight(int32_t source, char *buf, uint64_t len) noexcept {
     if (buf == nullptr || len == 0) return;
     sc_item item = fn::request("DAYNIGHT", len, buf);
-    if (!fn::query_group("DN_IS%u", static_cast<unsigned>(source), {&item, 1})) std::memset(buf, 0, len);
+    if (!fn::query_group("DN_IS", static_cast<unsigned>(source), {&item, 1})) std::memset(buf, 0, len);
 }

@@ -30,9 +30,9 @@ inline sc_item request(const char *key, uint64_t size, void *destination, int32_
 // exactly when the cache reports that it wrote every one of them.
 bool query_group(const char *group, std::span<sc_item> items) noexcept;
 
-// The same for a group name formatted with one unsigned number
-// ("PTZ_PRESET_IS%u").
-bool query_group(const char *group_format, unsigned number, std::span<sc_item> items) noexcept;
+// The same for the group named by a prefix and a number in decimal
+// ("PTZ_PRESET_IS" and 1 for "PTZ_PRESET_IS1").
+bool query_group(const char *group_prefix, unsigned number, std::span<sc_item> items) noexcept;
 
 // "PTZ_PRESET_IS%u" and "PTZ_POSITION_IS%u" of a video source.
 struct ptz_preset_record {

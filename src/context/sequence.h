@@ -1,0 +1,22 @@
+// What the creation of a context and the sequence operations share.
+#pragma once
+
+#include <cstdio>
+
+#include "context/locked_file.h"
+#include "formatname.h"
+
+namespace fn {
+
+// Drops what the claims of a context left; called when it is released.
+void forget_claims(const formatname_context *ctx) noexcept;
+
+// The log line that tells why a path that is not a regular file was left
+// alone.
+void log_refused(const char *path, file_kind kind) noexcept;
+
+// The log line that tells what a sequence file holds instead of its number
+// (the stream is read again from its start), and what to do about it.
+void log_bad_content(const char *path, FILE *stream, bool keyed) noexcept;
+
+}  // namespace fn

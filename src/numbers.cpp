@@ -1,0 +1,176 @@
+#include "numbers.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace fn {
+
+namespace {
+
+// The decimal digits of v, from the right, ending at end; returns where
+// they start.
+char *digits_before(char *end, uint64_t v) noexcept {
+    do {
+        *--end = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    return end;
+}
+
+constexpr uint64_t powers_of_ten[] = {1, 10, 100, 1000};
+
+}  // namespace
+
+size_t print_float(char *buf, float value, unsigned decimals, bool plus) noexcept {
+    const double v = static_cast<double>(value);
+    const double scaled = std::fabs(v) * static_cast<double>(powers_of_ten[decimals]);
+    if (decimals > 3 || !std::isfinite(v) || scaled >= 9007199254740992.0 /* 2^53 */) {
+        static constexpr const char *formats[2][4] = {{"%.0f", "%.1f", "%.2f", "%.3f"},
+                                                      {"%+.0f", "%+.1f", "%+.2f", "%+.3f"}};
+        char text[number_text_size + 1];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+        int n = std::snprintf(text, sizeof text, formats[plus ? 1 : 0][decimals > 3 ? 3 : decimals], v);
+#pragma GCC diagnostic pop
+        if (n < 0) return 0;
+        const size_t length = static_cast<size_t>(n) < number_text_size ? static_cast<size_t>(n) : number_text_size;
+        std::memcpy(buf, text, length);
+        return length;
+    }
+    // Exact: the whole part and the rest of the scaled value.
+    uint64_t whole = static_cast<uint64_t>(scaled);
+    const double rest = scaled - static_cast<double>(whole);
+    if (rest > 0.5 || (rest == 0.5 && (whole & 1) != 0)) ++whole;
+
+    char text[number_text_size];
+    char *const end = text + sizeof text;
+    char *start;
+    if (decimals == 0) {
+        start = digits_before(end, whole);
+    } else {
+        const uint64_t unit = powers_of_ten[decimals];
+        char *point = end - decimals;
+        uint64_t fraction = whole % unit;
+        for (char *p = end; p > point;) {
+            *--p = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+        *--point = '.';
+        start = digits_before(point, whole / unit);
+    }
+    // printf shows the sign of a negative value even when it rounds to zero.
+    if (std::signbit(v))
+        *--start = '-';
+    else if (plus)
+        *--start = '+';
+    const size_t length = static_cast<size_t>(end - start);
+    std::memcpy(buf, start, length);
+    return length;
+}
+
+size_t print_integer(char *buf, int64_t value) noexcept {
+    char text[number_text_size];
+    char *const end = text + sizeof text;
+    const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    char *start = digits_before(end, magnitude);
+    if (value < 0) *--start = '-';
+    const size_t length = static_cast<size_t>(end - start);
+    std::memcpy(buf, start, length);
+    return length;
+}
+
+bool join_number(char *buf, size_t cap, const char *prefix, unsigned number) noexcept {
+    const size_t n = std::strlen(prefix);
+    char digits[number_text_size];
+    const size_t k = print_integer(digits, number);
+    if (n + k >= cap) return false;
+    std::memcpy(buf, prefix, n);
+    std::memcpy(buf + n, digits, k);
+    buf[n + k] = '\0';
+    return true;
+}
+
+}  // namespace fn
+
+namespace fn {
+
+namespace {
+
+bool is_blank(char c) noexcept { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+}  // namespace
+
+unsigned long long scan_decimal(const char *text, const char **end) noexcept {
+    const char *p = text;
+    while (is_blank(*p)) ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    if (*p < '0' || *p > '9') {
+        *end = text;
+        return 0;
+    }
+    unsigned long long v = 0;
+    bool saturated = false;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        const unsigned digit = static_cast<unsigned>(*p - '0');
+        if (v > (~0ULL - digit) / 10) saturated = true;
+        if (!saturated) v = v * 10 + digit;
+    }
+    *end = p;
+    if (saturated) return ~0ULL;
+    return negative ? 0 - v : v;
+}
+
+int scan_letter_and_number(const char *text, char &letter, int &before, int &number, int &after) noexcept {
+    if (text[0] == '\0') return -1;
+    letter = text[0];
+    before = 1;
+    const char *p = text + 1;
+    while (is_blank(*p)) ++p;
+    // A text that ends before the number is an input failure, which
+    // sscanf reports as the one conversion made.
+    if (*p == '\0') return 1;
+    // At most two characters: a sign, a base prefix and digits count.
+    const char *const limit = p + 2;
+    const char *q = p;
+    bool negative = false;
+    if (*q == '-' || *q == '+') {
+        negative = *q == '-';
+        ++q;
+    }
+    unsigned base = 10;
+    long value = 0;
+    bool any = false;
+    if (q < limit && *q == '0') {
+        // "0" starts an octal number, "0x" a hexadecimal one; "0x" alone
+        // is the number 0.
+        any = true;
+        ++q;
+        base = 8;
+        if (q < limit && (*q == 'x' || *q == 'X')) {
+            ++q;
+            base = 16;
+        }
+    }
+    for (; q < limit; ++q) {
+        unsigned digit;
+        if (*q >= '0' && *q <= '9')
+            digit = static_cast<unsigned>(*q - '0');
+        else if (*q >= 'a' && *q <= 'f')
+            digit = static_cast<unsigned>(*q - 'a' + 10);
+        else if (*q >= 'A' && *q <= 'F')
+            digit = static_cast<unsigned>(*q - 'A' + 10);
+        else
+            break;
+        if (digit >= base) break;
+        value = value * base + digit;
+        any = true;
+    }
+    if (!any) return 1;
+    number = static_cast<int>(negative ? -value : value);
+    after = static_cast<int>(q - text);
+    return 2;
+}
+
+}  // namespace fn

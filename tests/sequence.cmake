@@ -1,0 +1,6 @@
+# The sequence file tests inject faults of the file calls.
+foreach(test sequence_test sequence_stress_test)
+  if(TARGET ${test})
+    target_link_libraries(${test} PRIVATE formatname_file_faults)
+  endif()
+endforeach()
