@@ -180,10 +180,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     case 3: when_value.tv_sec = static_cast<time_t>(in.u64()); when = &when_value; break;
     case 5: {
         // The edges of what local time can give: four-digit years, and the
-        // last years before tm_year runs out.
-        static const time_t edges[] = {253402300799, 253402300800, 67767976233532799, 67767976233532800,
-                                       67768036191676799, 67768036191676800};
-        when_value.tv_sec = edges[in.byte() % 6];
+        // last years before tm_year runs out; with a 32-bit time_t, the
+        // last seconds before 2038.
+        static const int64_t wide_edges[] = {253402300799, 253402300800, 67767976233532799,
+                                             67767976233532800, 67768036191676799, 67768036191676800};
+        static const int64_t narrow_edges[] = {2147483646, 2147483647, -2147483647 - 1, 1, 0, -1};
+        const int64_t *edges = sizeof(time_t) >= 8 ? wide_edges : narrow_edges;
+        when_value.tv_sec = static_cast<time_t>(edges[in.byte() % 6]);
         when = &when_value;
         break;
     }

@@ -273,6 +273,66 @@ FORMATNAME_API void formatname_nextstring(formatname_context *ctx) FORMATNAME_NO
  * larger one, up to a limit of the caller's own, where a 0 should be told
  * apart.
  */
+#if defined(__GLIBC__) && defined(__TIMESIZE) && __TIMESIZE == 32
+/*
+ * Where the C library offers time_t in 32 or in 64 bits (32-bit ARM, MIPS,
+ * PowerPC, x86), struct timeval has either width, chosen per program with
+ * _TIME_BITS. The library takes both, whichever width it was built with:
+ *
+ *   formatstring_full, formatstring                32-bit struct timeval
+ *   formatstring_full_time64, formatstring_time64  64-bit struct timeval
+ *
+ * A program built with _TIME_BITS=64 calls the second pair under the names
+ * of the first: the declarations below send it there. Both pairs are also
+ * callable by their names with the explicit records, which is how a program
+ * built with a 32-bit time_t passes a time after 2038.
+ */
+#define FORMATNAME_TIME_FORMS 1
+
+/* struct timeval of a program built with a 32-bit time_t. */
+struct formatname_timeval32 {
+    int32_t tv_sec;
+    int32_t tv_usec;
+};
+
+/* struct timeval of a program built with _TIME_BITS=64. */
+struct formatname_timeval64 {
+    int64_t tv_sec;
+    int64_t tv_usec;
+};
+
+FORMATNAME_API int formatstring_full_time64(char *dst, size_t size, const char *tmpl,
+                                            formatname_context *ctx,
+                                            const struct formatname_timeval64 *when,
+                                            const char *keep) FORMATNAME_NOEXCEPT;
+FORMATNAME_API int formatstring_time64(char *dst, size_t size, const char *tmpl,
+                                       formatname_context *ctx,
+                                       const struct formatname_timeval64 *when) FORMATNAME_NOEXCEPT;
+
+#if defined(FORMATNAME_BUILDING_LIBRARY)
+FORMATNAME_API int formatstring_full(char *dst, size_t size, const char *tmpl,
+                                     formatname_context *ctx, const struct formatname_timeval32 *when,
+                                     const char *keep) FORMATNAME_NOEXCEPT;
+FORMATNAME_API int formatstring(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
+                                const struct formatname_timeval32 *when) FORMATNAME_NOEXCEPT;
+#else
+#if defined(__USE_TIME_BITS64)
+#define FORMATNAME_TIMEVAL_FORM "_time64"
+#define FORMATNAME_TIMEVAL_SIZE 16
+#else
+#define FORMATNAME_TIMEVAL_FORM ""
+#define FORMATNAME_TIMEVAL_SIZE 8
+#endif
+FORMATNAME_API int formatstring_full(char *dst, size_t size, const char *tmpl,
+                                     formatname_context *ctx, const struct timeval *when,
+                                     const char *keep) FORMATNAME_NOEXCEPT
+    __asm__("formatstring_full" FORMATNAME_TIMEVAL_FORM);
+FORMATNAME_API int formatstring(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
+                                const struct timeval *when) FORMATNAME_NOEXCEPT
+    __asm__("formatstring" FORMATNAME_TIMEVAL_FORM);
+#undef FORMATNAME_TIMEVAL_FORM
+#endif
+#else
 FORMATNAME_API int formatstring_full(char *dst, size_t size, const char *tmpl,
                                      formatname_context *ctx, const struct timeval *when,
                                      const char *keep) FORMATNAME_NOEXCEPT;
@@ -280,6 +340,7 @@ FORMATNAME_API int formatstring_full(char *dst, size_t size, const char *tmpl,
 /* formatstring_full() without a keep list. */
 FORMATNAME_API int formatstring(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
                                 const struct timeval *when) FORMATNAME_NOEXCEPT;
+#endif
 
 /*
  * Expands tmpl for the file file_name, whose last path component starts
@@ -500,6 +561,43 @@ FORMATNAME_API const char *formatname_finding_name(int kind) FORMATNAME_NOEXCEPT
 /* Results the library does not act on are stored here; nothing reads it.
  * Stored with relaxed atomic stores, from whichever thread makes the call. */
 FORMATNAME_API extern int ignored;
+
+/* ------------------------------------------------------------------------ */
+/* Layouts checked at compile time                                          */
+/* ------------------------------------------------------------------------ */
+
+/*
+ * The data cache device writes its records whole, in these layouts, on
+ * every CPU; a program whose compiler lays them out otherwise fails to
+ * build here instead of reading past a record. Where both widths of
+ * struct timeval exist, the program's own must be the one its calls go to.
+ */
+#if defined(__cplusplus)
+#define FORMATNAME_ASSERT(what, why) static_assert(what, why)
+#elif defined(__GNUC__)
+#define FORMATNAME_ASSERT(what, why) __extension__ _Static_assert(what, why)
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+#define FORMATNAME_ASSERT(what, why) _Static_assert(what, why)
+#endif
+#ifdef FORMATNAME_ASSERT
+FORMATNAME_ASSERT(sizeof(sensor_data_record) == 16, "record \"sensor_data\" is 16 bytes");
+FORMATNAME_ASSERT(offsetof(sensor_data_record, tenths) == 8, "\"sensor_data\": tenths at byte 8");
+FORMATNAME_ASSERT(sizeof(sensor_limits_record) == 32, "record \"sensor_data_limits\" is 32 bytes");
+FORMATNAME_ASSERT(offsetof(sensor_limits_record, microseconds_high) == 28,
+                  "\"sensor_data_limits\": microseconds_high at byte 28");
+FORMATNAME_ASSERT(sizeof(optics_record) == 24, "record \"optics\" is 24 bytes");
+FORMATNAME_ASSERT(offsetof(optics_record, optics_value) == 12, "\"optics\": optics_value at byte 12");
+#if defined(FORMATNAME_TIME_FORMS)
+FORMATNAME_ASSERT(sizeof(struct formatname_timeval32) == 8, "32-bit struct timeval is 8 bytes");
+FORMATNAME_ASSERT(sizeof(struct formatname_timeval64) == 16, "64-bit struct timeval is 16 bytes");
+#if defined(FORMATNAME_TIMEVAL_SIZE)
+FORMATNAME_ASSERT(sizeof(struct timeval) == FORMATNAME_TIMEVAL_SIZE,
+                  "struct timeval of this program is neither form the library takes");
+#endif
+#endif
+#undef FORMATNAME_ASSERT
+#endif
+#undef FORMATNAME_TIMEVAL_SIZE
 
 #ifdef __cplusplus
 }

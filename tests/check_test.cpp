@@ -69,6 +69,8 @@ TEST(Check, FindsWhatWouldNotComeOutAsMeant) {
         {"#TX1 #TC0 #S", nullptr, {{malformed, 0, 4}, {malformed, 5, 4}}},
         {"#U0 #S", nullptr, {{malformed, 0, 3}}},
         {"#Ux #S", nullptr, {{malformed, 0, 3}}},
+        // Read in 64 bits and cut to 32, as the engine reads them: 2^32 is 0.
+        {"#TC4294967296 #U4294967296 #S", nullptr, {{malformed, 0, 4}, {malformed, 14, 3}}},
         {"#JQ #JA05 #JAx #S", nullptr, {{malformed, 0, 2}, {malformed, 4, 3}, {malformed, 10, 3}}},
         {"#XMQ1 #XQ #XMPx #S", nullptr, {{malformed, 0, 4}, {malformed, 6, 3}, {malformed, 10, 5}}},
         {"#dx #S", nullptr, {{malformed, 0, 2}}},

@@ -196,6 +196,7 @@ auto mqtt = [] {
     topic(12, "payload twelve", "data twelve");
     topic(123, "payload 123", "data 123");
     topic(4294967295u, "payload max", "data max");
+    topic(3000000000u, "payload 3e9", "data 3e9");
     topic(0, "payload zero", "data zero");
 };
 
@@ -215,6 +216,9 @@ TEST_F(dynamic, mqtt_consumption) {
         {"#XMP-1", mqtt, "payload max"},
         {"#XMP-1x", mqtt, "payload maxx"},
         {"#XMP99999999999999999999", mqtt, "payload max999999999999999999"},
+        // The number is read in 64 bits on every camera, then cut to 32.
+        {"#XMP3000000000", mqtt, "payload 3e900000000"},
+        {"#XMD4294967297", mqtt, "data one294967297"},
         // Refused forms.
         {"#XMQ1", mqtt, "1"},
         {"#XMp1", mqtt, "1"},

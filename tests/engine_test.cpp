@@ -156,10 +156,18 @@ TEST_F(Engine, FormattedTextTooLongLeavesTheRawText) {
     EXPECT_EQ(r.text, "%A%A");
 }
 
+// A time whose local time cannot be had: with a 64-bit time_t, one beyond
+// the years an int holds. A 32-bit time_t converts every time it holds, so
+// there the same rule is seen through a file name, whose seconds are read
+// in 64 bits: a time that time_t cannot hold fails as the conversion does.
 TEST_F(Engine, LocalTimeConversionFailureLeavesDstAlone) {
-    struct timeval when = {static_cast<time_t>(0x7fffffffffffffffLL), 0};
     char dst[16] = "untouched";
-    EXPECT_EQ(formatstring(dst, sizeof dst, "%Y", c.ctx, &when), 0);
+    if (sizeof(time_t) >= 8) {
+        struct timeval when = {static_cast<time_t>(0x7fffffffffffffffLL), 0};
+        EXPECT_EQ(formatstring(dst, sizeof dst, "%Y", c.ctx, &when), 0);
+        EXPECT_STREQ(dst, "untouched");
+    }
+    EXPECT_EQ(formatname(dst, sizeof dst, "%Y", c.ctx, "/rec/9223372036854775807:0_a.jpg"), 0);
     EXPECT_STREQ(dst, "untouched");
 }
 
@@ -248,8 +256,14 @@ TEST_F(Engine, TimeFormattingMatchesStrftimeOverTheRawText) {
                             "%-d", "%_H", "%Ey", "%Od", "%10Y", "%%", "%q", "%", "%E", "%O", "%0", "-",
                             "/", ".jpg", "x", "abc", " ", "%%Y", "%%%Y", "day%", "E", "O", "_", "0"};
     const size_t count = sizeof pieces / sizeof pieces[0];
-    // The last reaches a year beyond what an int holds once 1900 is added.
-    const time_t times[] = {a_time, 1, 951782400, 253402300799, 253402300800, 67767976233532800};
+    // The last three reach the end of four-digit years and a year beyond
+    // what an int holds once 1900 is added. A 32-bit time_t ends in 2038:
+    // there its own last seconds take their place.
+    const bool wide = sizeof(time_t) >= 8;
+    const time_t times[] = {a_time, 1, 951782400,
+                            static_cast<time_t>(wide ? 253402300799LL : 2147483646LL),
+                            static_cast<time_t>(wide ? 253402300800LL : 2147483647LL),
+                            static_cast<time_t>(wide ? 67767976233532800LL : 2147483647LL)};
     uint32_t seed = 12345;
     auto next = [&seed] {
         seed = seed * 1103515245u + 12345u;
@@ -301,6 +315,35 @@ TEST_F(Engine, FileNameTimeReadsAsScanfDoes) {
         EXPECT_EQ(got_n, want_n) << name;
         EXPECT_STREQ(got, want) << name;
     }
+}
+
+// A file named after 2038 gets the same name on a 32-bit camera with a
+// 64-bit time_t as on a 64-bit one: its seconds are read in 64 bits. A
+// 32-bit time_t cannot hold the time: it fails as a failed local time
+// conversion does, and never wraps round to 1901.
+TEST_F(Engine, FileNameTimeAfter2038) {
+    const char *tmpl = "%Y-%m-%d %H:%M:%S.%v";
+    const bool wide = sizeof(time_t) >= 8;
+    char dst[64] = "untouched";
+    int n = formatname(dst, sizeof dst, tmpl, c.ctx, "/rec/4102444800:990000_a.jpg");
+    EXPECT_EQ(n, wide ? 23 : 0);
+    EXPECT_STREQ(dst, wide ? "2100-01-01 00:00:00.990" : "untouched");
+    // Before 1901 a time is negative on every camera.
+    n = formatname(dst, sizeof dst, tmpl, c.ctx, "/rec/-4102444800:0_a.jpg");
+    EXPECT_EQ(n, 1);
+    EXPECT_STREQ(dst, " ");
+#ifdef FORMATNAME_TIME_FORMS
+    // The 64-bit form of the call takes the same time from a program of
+    // either width.
+    std::strcpy(dst, "untouched");
+    const struct formatname_timeval64 later = {4102444800, 990000};
+    n = formatstring_time64(dst, sizeof dst, tmpl, c.ctx, &later);
+    EXPECT_EQ(n, wide ? 23 : 0);
+    EXPECT_STREQ(dst, wide ? "2100-01-01 00:00:00.990" : "untouched");
+    const struct formatname_timeval64 earlier = {-4102444800, 0};
+    EXPECT_EQ(formatstring_time64(dst, sizeof dst, tmpl, c.ctx, &earlier), 1);
+    EXPECT_STREQ(dst, " ");
+#endif
 }
 
 }  // namespace

@@ -157,7 +157,15 @@ std::string run_in_private_namespace() {
     if (sethostname(test_host_name, std::strlen(test_host_name)) != 0)
         return "skip " + error_text("sethostname in the private UTS namespace failed", errno);
     std::string failure = create_veth("eth0", "fnpeer0");
-    if (!failure.empty()) return "skip no veth pair in the private network namespace: " + failure;
+    if (!failure.empty()) {
+        // qemu-user running a big-endian program on a little-endian host
+        // answers the link creation so: it does not translate the request.
+        std::string why = "skip no veth pair in the private network namespace: " + failure;
+        if (failure.find(std::strerror(EOPNOTSUPP)) != std::string::npos)
+            why += " (the answer of an emulator that does not translate this netlink request, such as "
+                   "qemu-user for a CPU of the other byte order)";
+        return why;
+    }
     failure = configure("lo", nullptr, nullptr);
     if (failure.empty()) failure = configure("eth0", test_address, test_netmask);
     if (!failure.empty()) return "fail " + failure;

@@ -3,9 +3,28 @@
 find_program(FORMATNAME_BASH bash REQUIRED)
 
 # Exactly the listed symbols, under the version node of the linker script.
+# Where struct timeval comes in two widths, the library has the calls that
+# take one in both forms (see formatname.h).
+include(CheckCSourceCompiles)
+set(CMAKE_REQUIRED_INCLUDES ${PROJECT_SOURCE_DIR}/include)
+check_c_source_compiles("#include <formatname.h>
+#ifndef FORMATNAME_TIME_FORMS
+#error one width of struct timeval
+#endif
+int main(void) { return 0; }" FORMATNAME_HAS_TIME_FORMS)
+unset(CMAKE_REQUIRED_INCLUDES)
+set(FORMATNAME_EXPORTS ${CMAKE_CURRENT_SOURCE_DIR}/exports.txt)
+if(FORMATNAME_HAS_TIME_FORMS)
+  file(READ ${CMAKE_CURRENT_SOURCE_DIR}/exports.txt exports_all)
+  file(READ ${CMAKE_CURRENT_SOURCE_DIR}/exports-time64.txt exports_time64)
+  set(FORMATNAME_EXPORTS ${CMAKE_CURRENT_BINARY_DIR}/exports.txt)
+  file(WRITE ${FORMATNAME_EXPORTS} "${exports_all}${exports_time64}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/exports.txt ${CMAKE_CURRENT_SOURCE_DIR}/exports-time64.txt)
+endif()
 add_test(NAME exports
   COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/exports_test.sh
-          $<TARGET_FILE:formatname> ${CMAKE_CURRENT_SOURCE_DIR}/exports.txt
+          $<TARGET_FILE:formatname> ${FORMATNAME_EXPORTS}
           ${PROJECT_SOURCE_DIR}/cmake/formatname.map)
 
 # A consumer built against a DESTDIR install. A sanitizer build's library
@@ -14,6 +33,10 @@ if(FORMATNAME_SANITIZE)
   set(FORMATNAME_CONSUMER_FLAGS "-fsanitize=address,undefined -fno-sanitize-recover=all")
 else()
   set(FORMATNAME_CONSUMER_FLAGS "")
+endif()
+# A cross build's consumer finds the target's libraries in the sysroot.
+if(CMAKE_SYSROOT)
+  string(PREPEND FORMATNAME_CONSUMER_FLAGS "--sysroot=${CMAKE_SYSROOT} ")
 endif()
 add_test(NAME install
   COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/install_test.sh

@@ -82,6 +82,8 @@ TEST_F(temperature_fan_daynight, temperature_sensor) {
         {"#TC-1", two, "0.0 "},
         {"#TC-1z", two, "0.0 "},
         {"#TC-1abcdefghij", two, "0.0 ij"},
+        // Read in 64 bits and cut to 32 on every camera: 2^32 + 1 is 1.
+        {"#TC4294967297", two, "21.5 294967297"},
     });
 }
 
@@ -260,6 +262,7 @@ TEST_F(temperature_fan_daynight, fan_status) {
         {"#U0", fans, ""},
         {"#U0x", fans, "x"},
         {"#U00", fans, "0"},
+        {"#U4294967298", fans, "failed294967298"},
         {"#Ux1", fans, "1"},
         {"#U-", fans, ""},
         {"#U", fans, ""},

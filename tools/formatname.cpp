@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 
 #include "formatname.h"
 #include "json_output.h"
@@ -267,19 +268,46 @@ bool parse_double(const char *text, double &out) {
     return true;
 }
 
+// A time in 64 bits, as the tool reads and passes it whatever width time_t
+// has in this build: a 32-bit camera with 64-bit times names files after
+// 2038 as a 64-bit one does.
+struct wide_time {
+    int64_t sec = 0;
+    int64_t usec = 0;
+};
+
+wide_time now() {
+    struct timeval tv;
+    gettimeofday(&tv, nullptr);
+    return {static_cast<int64_t>(tv.tv_sec), static_cast<int64_t>(tv.tv_usec)};
+}
+
+// Whether the time has a local time here: it fits time_t and converts.
+bool has_local_time(const wide_time &t) {
+    if (t.sec < std::numeric_limits<time_t>::min() || t.sec > std::numeric_limits<time_t>::max()) return false;
+    const time_t seconds = static_cast<time_t>(t.sec);
+    struct tm local;
+    return localtime_r(&seconds, &local) != nullptr;
+}
+
 // SECONDS[.FRACTION] (up to six digits of fraction) or SECONDS:MICROSECONDS.
 // Seconds may be negative: the library writes " " for such a time.
-bool parse_time(const char *text, struct timeval &out) {
+bool parse_time(const char *text, wide_time &out) {
     if (std::strcmp(text, "now") == 0) {
-        gettimeofday(&out, nullptr);
+        out = now();
         return true;
     }
     if (*text != '-' && (*text < '0' || *text > '9')) return false;
     errno = 0;
     char *end = nullptr;
-    long sec = std::strtol(text, &end, 10);
+    long long sec = std::strtoll(text, &end, 10);
     if (errno != 0 || end == text) return false;
-    long usec = 0;
+#if !defined(FORMATNAME_TIME_FORMS)
+    // Without a 64-bit form of the calls, a time the C library's time_t
+    // cannot hold cannot be passed: refused rather than cut.
+    if (sec < std::numeric_limits<time_t>::min() || sec > std::numeric_limits<time_t>::max()) return false;
+#endif
+    int64_t usec = 0;
     if (*end == '.') {
         const char *p = end + 1;
         int digits = 0;
@@ -289,13 +317,28 @@ bool parse_time(const char *text, struct timeval &out) {
     } else if (*end == ':') {
         uint64_t u = 0;
         if (!parse_unsigned(end + 1, 999999, u)) return false;
-        usec = static_cast<long>(u);
+        usec = static_cast<int64_t>(u);
     } else if (*end != '\0') {
         return false;
     }
-    out.tv_sec = static_cast<time_t>(sec);
-    out.tv_usec = static_cast<suseconds_t>(usec);
+    out.sec = sec;
+    out.usec = usec;
     return true;
+}
+
+// Expands tmpl at the time t: through the 64-bit form of the call where
+// the C library has both widths of struct timeval.
+int expand_at(char *dst, size_t size, const char *tmpl, formatname_context *ctx, const wide_time &t,
+              const char *keep) {
+#if defined(FORMATNAME_TIME_FORMS)
+    const struct formatname_timeval64 when = {t.sec, t.usec};
+    return formatstring_full_time64(dst, size, tmpl, ctx, &when, keep);
+#else
+    struct timeval when;
+    when.tv_sec = static_cast<time_t>(t.sec);
+    when.tv_usec = static_cast<suseconds_t>(t.usec);
+    return formatstring_full(dst, size, tmpl, ctx, &when, keep);
+#endif
 }
 
 // The fields of the context that options set, each replacing its own field
@@ -337,7 +380,7 @@ struct settings {
     uint32_t sequence = 0, max_sequence = 0;
 
     enum { time_now, time_given, time_file, time_none } time_mode = time_now;
-    struct timeval when {};
+    wide_time when;
     const char *file = nullptr;
 
     const char *keep = nullptr;
@@ -710,18 +753,18 @@ struct expander {
         return true;
     }
 
-    int expand(const char *tmpl, const struct timeval *when, char *dst, size_t size) const {
+    int expand(const char *tmpl, const wide_time *when, char *dst, size_t size) const {
         dst[0] = '\0';  // a failed local time conversion leaves dst unwritten
         switch (s.time_mode) {
         case settings::time_file: return formatname(dst, size, tmpl, ctx, s.file);
         case settings::time_none: return formatstring_full(dst, size, tmpl, ctx, nullptr, s.keep);
-        default: return formatstring_full(dst, size, tmpl, ctx, when, s.keep);
+        default: return expand_at(dst, size, tmpl, ctx, *when, s.keep);
         }
     }
 
     // A template that gave nothing fits a larger destination when it was
     // only too long; one that is empty gives nothing at any size.
-    bool fits_larger(const char *tmpl, const struct timeval *when) {
+    bool fits_larger(const char *tmpl, const wide_time *when) {
         if (s.size >= largest_size) return false;
         if (spare == nullptr) spare = static_cast<char *>(std::malloc(largest_size));
         return spare != nullptr && expand(tmpl, when, spare, largest_size) > 0;
@@ -730,11 +773,11 @@ struct expander {
     // Expands one template; prints it and returns true, or says on stderr
     // why it gave no name.
     bool name(const char *tmpl) {
-        struct timeval now {};
-        const struct timeval *when = &s.when;
+        wide_time now_time;
+        const wide_time *when = &s.when;
         if (s.time_mode == settings::time_now) {
-            gettimeofday(&now, nullptr);
-            when = &now;
+            now_time = now();
+            when = &now_time;
         }
         int n = expand(tmpl, when, out, s.size);
         if (n > 0 && std::strcmp(out, " ") == 0) {
@@ -742,15 +785,13 @@ struct expander {
             // name it would be a file called " ".
             std::fprintf(stderr, "%s: template '%s' gave a single blank: %s\n", program, tmpl,
                          s.time_mode == settings::time_file                            ? "the file name carries no time"
-                         : s.time_mode != settings::time_none && when->tv_sec <= 0 ? "the time is 0 or less"
+                         : s.time_mode != settings::time_none && when->sec <= 0 ? "the time is 0 or less"
                                                                                    : "not a name");
             entry(tmpl, n, "single-blank");
             return false;
         }
         if (n > 0) return s.json ? entry(tmpl, n, "named") : emit(out, s.end);
 
-        struct tm local;
-        time_t seconds = when->tv_sec;
         if (fits_larger(tmpl, when)) {
             entry(tmpl, n, "does-not-fit");
             if (out[0] != '\0')
@@ -759,7 +800,7 @@ struct expander {
             else
                 std::fprintf(stderr, "%s: template '%s' does not fit in %zu bytes\n", program, tmpl, s.size);
         } else if (s.time_mode != settings::time_none && s.time_mode != settings::time_file &&
-                   localtime_r(&seconds, &local) == nullptr) {
+                   !has_local_time(*when)) {
             entry(tmpl, n, "no-local-time");
             std::fprintf(stderr, "%s: template '%s': the time has no local time\n", program, tmpl);
         } else if (out[0] != '\0') {

@@ -25,7 +25,9 @@ element read_dynamic_text(const char *at) noexcept {
 }
 
 // "#XMP" or "#XMD", then a topic number as strtol reads it in base 10
-// (leading blanks and a sign are allowed).
+// (leading blanks and a sign are allowed) on a 64-bit camera: in 64 bits,
+// saturating there, on every camera. A 32-bit long would saturate at
+// 2^31 - 1 and name another topic.
 element read_mqtt(const char *at) noexcept {
     if (at[2] != 'M') return {at[2] == '\0' ? 2u : 3u, at[2] == '\0' ? shape::unfinished : shape::gives_nothing};
     const char which = at[3];
@@ -71,7 +73,7 @@ step dynamic_text(expansion &x, const char *at) noexcept {
     // "D" leaves any "#D" in the text as it is, so the nesting stops here;
     // the nested call has its own expansion_state. It returns 0 when its
     // own text did not fit, and then nothing of it is taken.
-    int n = formatstring_full(x.tail(), x.tail_size(), text, x.ctx(), x.when(), "D");
+    int n = expand_timeval(x.tail(), x.tail_size(), text, x.ctx(), x.when(), "D", x.time_out_of_range());
     return {e.consumed, x.take(static_cast<size_t>(n))};
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <array>
 #include <bit>
 #include <cstdarg>
@@ -370,6 +371,7 @@ private:
             x_.dst_[1] = '\0';
             return 1;
         }
+        if (x_.time_out_of_range_) return 0;
         struct tm local;
         time_t seconds = x_.when_->tv_sec;
         if (localtime_r(&seconds, &local) == nullptr) return 0;
@@ -418,19 +420,20 @@ std::span<const formatname_description> engine_descriptions() noexcept { return 
 
 namespace {
 
-// Reads a decimal number as strtol with base 10 does in the C locale:
-// blanks, a sign, digits, saturated at the limits of long. Returns the
-// character after it, or `text` itself when no digit was read.
-const char *scan_long(const char *text, long &value) noexcept {
+// Reads a decimal number as strtol with base 10 does in the C locale on a
+// 64-bit camera: blanks, a sign, digits, saturated at the limits of 64
+// bits, whatever width long has here. Returns the character after it, or
+// `text` itself when no digit was read.
+const char *scan_int64(const char *text, int64_t &value) noexcept {
     const char *p = text;
     while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
     const bool negative = *p == '-';
     if (*p == '-' || *p == '+') ++p;
     if (*p < '0' || *p > '9') return text;
-    const unsigned long limit = negative ? 0UL - static_cast<unsigned long>(LONG_MIN) : LONG_MAX;
-    const unsigned long cutoff = limit / 10;
+    const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
+    const uint64_t cutoff = limit / 10;
     const unsigned cut_digit = static_cast<unsigned>(limit % 10);
-    unsigned long v = 0;
+    uint64_t v = 0;
     for (; *p >= '0' && *p <= '9'; ++p) {
         const unsigned digit = static_cast<unsigned>(*p - '0');
         if (v > cutoff || (v == cutoff && digit > cut_digit)) {
@@ -440,27 +443,37 @@ const char *scan_long(const char *text, long &value) noexcept {
         }
         v = v * 10 + digit;
     }
-    value = negative ? static_cast<long>(0UL - v) : static_cast<long>(v);
+    value = negative ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
     return p;
 }
 
-// Reads "SECONDS:MICROSECONDS" as sscanf's "%ld:%ld" does: blanks and a
-// sign before each number, what is not converted stays 0, saturated where
-// scanf's behaviour is undefined. On the path of every file name.
-void scan_file_time(const char *text, long &seconds, long &micros) noexcept {
-    const char *end = scan_long(text, seconds);
+// Reads "SECONDS:MICROSECONDS" as sscanf's "%ld:%ld" does on a 64-bit
+// camera: blanks and a sign before each number, what is not converted stays
+// 0, saturated where scanf's behaviour is undefined. The seconds of a file
+// named after 2038 are the same on a 32-bit camera. On the path of every
+// file name.
+void scan_file_time(const char *text, int64_t &seconds, int64_t &micros) noexcept {
+    const char *end = scan_int64(text, seconds);
     if (end == text || *end != ':') return;
-    scan_long(end + 1, micros);
+    scan_int64(end + 1, micros);
+}
+
+template <typename T>
+constexpr bool fits(int64_t v) noexcept {
+    return v >= static_cast<int64_t>(std::numeric_limits<T>::min()) &&
+           v <= static_cast<int64_t>(std::numeric_limits<T>::max());
+}
+
+template <typename T>
+constexpr T saturated(int64_t v) noexcept {
+    if (fits<T>(v)) return static_cast<T>(v);
+    return v < 0 ? std::numeric_limits<T>::min() : std::numeric_limits<T>::max();
 }
 
 }  // namespace
 
-}  // namespace fn
-
-extern "C" {
-
-int formatstring_full(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
-                      const struct timeval *when, const char *keep) noexcept {
+int expand_timeval(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
+                   const struct timeval *when, const char *keep, bool time_out_of_range) noexcept {
     if (dst == nullptr || size == 0) return 0;
     char *scratch = static_cast<char *>(std::malloc(size));
     if (scratch == nullptr) return 0;
@@ -468,17 +481,69 @@ int formatstring_full(char *dst, size_t size, const char *tmpl, formatname_conte
     if (size == 1 || tmpl == nullptr) {
         dst[0] = '\0';
     } else {
-        fn::expansion x(dst, size, scratch, ctx, when);
-        result = fn::walk(x, tmpl, keep).run();
+        expansion x(dst, size, scratch, ctx, when);
+        if (time_out_of_range) x.set_time_out_of_range();
+        result = walk(x, tmpl, keep).run();
     }
     std::free(scratch);
     return result;
+}
+
+int expand_at(char *dst, size_t size, const char *tmpl, formatname_context *ctx, const event_time *when,
+              const char *keep) noexcept {
+    if (when == nullptr) return expand_timeval(dst, size, tmpl, ctx, nullptr, keep, false);
+    // Beyond time_t (only a 32-bit one): a negative time stays negative, a
+    // later one fails as its local time conversion would.
+    struct timeval native;
+    native.tv_sec = saturated<time_t>(when->seconds);
+    native.tv_usec = saturated<suseconds_t>(when->microseconds);
+    return expand_timeval(dst, size, tmpl, ctx, &native, keep,
+                          !fits<time_t>(when->seconds) && when->seconds > 0);
+}
+
+}  // namespace fn
+
+extern "C" {
+
+#if defined(FORMATNAME_TIME_FORMS)
+// Both widths of struct timeval, whichever this build uses itself.
+static_assert(sizeof(time_t) == 4 || sizeof(struct timeval) == sizeof(formatname_timeval64));
+static_assert(sizeof(time_t) == 8 || sizeof(struct timeval) == sizeof(formatname_timeval32));
+
+int formatstring_full(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
+                      const struct formatname_timeval32 *when, const char *keep) noexcept {
+    if (when == nullptr) return fn::expand_at(dst, size, tmpl, ctx, nullptr, keep);
+    const fn::event_time t{when->tv_sec, when->tv_usec};
+    return fn::expand_at(dst, size, tmpl, ctx, &t, keep);
+}
+
+int formatstring(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
+                 const struct formatname_timeval32 *when) noexcept {
+    return formatstring_full(dst, size, tmpl, ctx, when, nullptr);
+}
+
+int formatstring_full_time64(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
+                             const struct formatname_timeval64 *when, const char *keep) noexcept {
+    if (when == nullptr) return fn::expand_at(dst, size, tmpl, ctx, nullptr, keep);
+    const fn::event_time t{when->tv_sec, when->tv_usec};
+    return fn::expand_at(dst, size, tmpl, ctx, &t, keep);
+}
+
+int formatstring_time64(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
+                        const struct formatname_timeval64 *when) noexcept {
+    return formatstring_full_time64(dst, size, tmpl, ctx, when, nullptr);
+}
+#else
+int formatstring_full(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
+                      const struct timeval *when, const char *keep) noexcept {
+    return fn::expand_timeval(dst, size, tmpl, ctx, when, keep, false);
 }
 
 int formatstring(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
                  const struct timeval *when) noexcept {
     return formatstring_full(dst, size, tmpl, ctx, when, nullptr);
 }
+#endif
 
 int formatname(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
                const char *file_name) noexcept {
@@ -487,17 +552,13 @@ int formatname(char *dst, size_t size, const char *tmpl, formatname_context *ctx
         return 0;
     }
     ctx->file_name = file_name;
-    long seconds = 0;
-    long micros = 0;
+    fn::event_time when{0, 0};
     if (file_name[0] != '\0') {
         const char *slash = std::strrchr(file_name, '/');
         const char *last = slash ? slash + 1 : file_name;
-        fn::scan_file_time(last, seconds, micros);
+        fn::scan_file_time(last, when.seconds, when.microseconds);
     }
-    struct timeval when;
-    when.tv_sec = seconds;
-    when.tv_usec = micros;
-    return formatstring(dst, size, tmpl, ctx, &when);
+    return fn::expand_at(dst, size, tmpl, ctx, &when, nullptr);
 }
 
 }  // extern "C"

@@ -104,6 +104,24 @@ element read_element(const char *at, const char *keep) noexcept;
 // Whether a strftime conversion is known: alternative is '\0', 'E' or 'O'.
 bool known_time_conversion(char alternative, char conversion) noexcept;
 
+// The event time in 64 bits, whatever width time_t has in this build: the
+// time of a file name, or of a caller's struct timeval of either width.
+struct event_time {
+    int64_t seconds;
+    int64_t microseconds;
+};
+
+// formatstring_full() with the time as this build's struct timeval (null
+// for none), for nested expansions; time_out_of_range as in expansion.
+int expand_timeval(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
+                   const struct timeval *when, const char *keep, bool time_out_of_range) noexcept;
+
+// formatstring_full() with a 64-bit time (null for none). A time that this
+// build's time_t cannot hold is never cut: a negative one counts as
+// negative, a later one as a failed local time conversion.
+int expand_at(char *dst, size_t size, const char *tmpl, formatname_context *ctx, const event_time *when,
+              const char *keep) noexcept;
+
 #if defined(FORMATNAME_OBSERVE_STEPS)
 // Built into the engine of one test only: called with the template, the
 // offset and the consumption of each '%' and '#' element the walk takes.

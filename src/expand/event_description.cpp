@@ -287,7 +287,8 @@ char *io_ports(const values &v, const char *trigger) noexcept {
         // character has none and reads as a text without digits: port 1,
         // the same as a two-character token.
         const char *number = token[1] != '\0' ? token + 2 : token + 1;
-        uint64_t port = static_cast<uint64_t>(std::strtoul(number, nullptr, 10)) + 1;
+        // In 64 bits on every camera: "-2" is 2^64 - 2, so the port is -1.
+        uint64_t port = static_cast<uint64_t>(std::strtoull(number, nullptr, 10)) + 1;
         last_port = static_cast<int64_t>(port);
         ports.add("%" PRId64 ",", last_port);
         const char *state = token_state(v, token);

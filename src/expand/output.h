@@ -92,6 +92,11 @@ public:
 
     formatname_context *ctx() const noexcept { return ctx_; }
     const struct timeval *when() const noexcept { return when_; }
+    // The event time lies beyond what this build's time_t holds (a 32-bit
+    // time_t and a time after 2038): when() holds the nearest time in its
+    // place, and the final stage fails as a failed local time conversion.
+    bool time_out_of_range() const noexcept { return time_out_of_range_; }
+    void set_time_out_of_range() noexcept { time_out_of_range_ = true; }
     expansion_state &state() noexcept { return state_; }
 
 private:
@@ -103,6 +108,7 @@ private:
     size_t pos_ = 0;
     formatname_context *ctx_;
     const struct timeval *when_;
+    bool time_out_of_range_ = false;
     expansion_state state_;
 };
 

@@ -38,16 +38,16 @@ static_assert(offsetof(datacache_read_request, reserved) == 16);
 inline constexpr unsigned long DATACACHE_IOC_LOOKUP = _IOR('+', 0, datacache_lookup_request);
 inline constexpr unsigned long DATACACHE_IOC_READ = _IOR('+', 3, datacache_read_request);
 
+// The request numbers are what _IOR gives on the camera's CPU, as its
+// kernel computes them. Most CPUs share one encoding (read is direction 2
+// in the top two bits, 14 bits of size), which gives these numbers; MIPS,
+// PowerPC, SPARC and Alpha put the direction in three bits (read is 1 on
+// MIPS: 0x401c2b00), so there the numbers differ and _IOR is the truth.
+#if _IOC_DIRBITS == 2 && _IOC_SIZEBITS == 14 && _IOC_READ == 2U
 static_assert(DATACACHE_IOC_LOOKUP == 0x801c2b00UL, "lookup request number of the driver");
 static_assert(DATACACHE_IOC_READ == 0x80202b03UL, "read request number of the driver");
-
-// The driver writes these records whole; our buffers must match them.
-static_assert(sizeof(sensor_data_record) == 16, "record \"sensor_data\" is 16 bytes");
-static_assert(sizeof(sensor_limits_record) == 32, "record \"sensor_data_limits\" is 32 bytes");
-static_assert(sizeof(optics_record) == 24, "record \"optics\" is 24 bytes");
-static_assert(offsetof(optics_record, optics_value) == 12);
-static_assert(offsetof(sensor_data_record, tenths) == 8);
-static_assert(offsetof(sensor_limits_record, microseconds_high) == 28);
+#endif
+// The records' layouts are checked in formatname.h, for every program.
 
 // The longest record name a lookup request carries.
 inline constexpr size_t datacache_max_name = sizeof(datacache_lookup_request::name) - 1;

@@ -35,15 +35,26 @@ int interposed_lockf(int (*real)(int, int, off_t), int fd, int command, off_t le
 
 }  // namespace
 
+// With _FILE_OFFSET_BITS=64 the C library's headers name open, lockf and
+// ftruncate by their 64-bit symbols (open64, ...): the interposer of each
+// name is then that symbol, and the next one is looked up under it.
+#ifdef __USE_FILE_OFFSET64
+#define FN_NEXT(name) dlsym(RTLD_NEXT, name "64")
+#else
+#define FN_NEXT(name) dlsym(RTLD_NEXT, name)
+#endif
+
 extern "C" int lockf(int fd, int command, off_t length) {
-    static auto real = reinterpret_cast<int (*)(int, int, off_t)>(dlsym(RTLD_NEXT, "lockf"));
+    static auto real = reinterpret_cast<int (*)(int, int, off_t)>(FN_NEXT("lockf"));
     return interposed_lockf(real, fd, command, length);
 }
 
+#ifndef __USE_FILE_OFFSET64
 extern "C" int lockf64(int fd, int command, off64_t length) {
     static auto real = reinterpret_cast<int (*)(int, int, off_t)>(dlsym(RTLD_NEXT, "lockf64"));
     return interposed_lockf(real, fd, command, length);
 }
+#endif
 
 extern "C" int fchmod(int fd, mode_t mode) noexcept {
     static auto real = reinterpret_cast<int (*)(int, mode_t)>(dlsym(RTLD_NEXT, "fchmod"));
@@ -65,7 +76,7 @@ extern "C" int fsync(int fd) {
 }
 
 extern "C" int open(const char *path, int flags, ...) {
-    static auto real = reinterpret_cast<int (*)(const char *, int, ...)>(dlsym(RTLD_NEXT, "open"));
+    static auto real = reinterpret_cast<int (*)(const char *, int, ...)>(FN_NEXT("open"));
     mode_t mode = 0;
     if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
         va_list ap;
@@ -100,7 +111,7 @@ extern "C" int linkat(int from_dir, const char *from, int to_dir, const char *to
 }
 
 extern "C" int ftruncate(int fd, off_t length) noexcept {
-    static auto real = reinterpret_cast<int (*)(int, off_t)>(dlsym(RTLD_NEXT, "ftruncate"));
+    static auto real = reinterpret_cast<int (*)(int, off_t)>(FN_NEXT("ftruncate"));
     if (faults.ftruncate_error != 0) {
         errno = faults.ftruncate_error;
         return -1;
@@ -108,6 +119,7 @@ extern "C" int ftruncate(int fd, off_t length) noexcept {
     return real(fd, length);
 }
 
+#ifndef __USE_FILE_OFFSET64
 extern "C" int ftruncate64(int fd, off64_t length) noexcept {
     static auto real = reinterpret_cast<int (*)(int, off64_t)>(dlsym(RTLD_NEXT, "ftruncate64"));
     if (faults.ftruncate_error != 0) {
@@ -116,3 +128,4 @@ extern "C" int ftruncate64(int fd, off64_t length) noexcept {
     }
     return real(fd, length);
 }
+#endif

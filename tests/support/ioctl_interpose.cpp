@@ -21,6 +21,12 @@ extern "C" int ioctl(int fd, unsigned long request, ...) noexcept {
     --fnt::fake_depth;
     if (faked) return result;
     using ioctl_fn = int (*)(int, unsigned long, ...);
+    // With _TIME_BITS=64 on a 32-bit CPU the C library's headers name this
+    // function __ioctl_time64, which converts the time-carrying requests.
+#ifdef __USE_TIME_BITS64
+    static ioctl_fn next = reinterpret_cast<ioctl_fn>(dlsym(RTLD_NEXT, "__ioctl_time64"));
+#else
     static ioctl_fn next = reinterpret_cast<ioctl_fn>(dlsym(RTLD_NEXT, "ioctl"));
+#endif
     return next(fd, request, arg);
 }

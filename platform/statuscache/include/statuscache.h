@@ -24,10 +24,24 @@ typedef struct sc_item {
     int32_t kind;
 } sc_item;
 
+/* The client library lays the request out by the C ABI of the camera's CPU:
+ * 32 bytes with 8-byte pointers, 24 with 4-byte pointers and 8-byte aligned
+ * 64-bit numbers (32-bit ARM, MIPS, PowerPC), 20 on i386, which aligns them
+ * to 4 bytes. */
+#if __SIZEOF_POINTER__ == 8
+#define SC_ITEM_SIZE 32
+#elif defined(__i386__)
+#define SC_ITEM_SIZE 20
+#elif __SIZEOF_POINTER__ == 4
+#define SC_ITEM_SIZE 24
+#endif
+#ifdef SC_ITEM_SIZE
 #ifdef __cplusplus
-static_assert(sizeof(sc_item) == 32, "sc_item is 32 bytes");
+static_assert(sizeof(sc_item) == SC_ITEM_SIZE, "sc_item as the client library lays it out");
 #else
-_Static_assert(sizeof(sc_item) == 32, "sc_item is 32 bytes");
+_Static_assert(sizeof(sc_item) == SC_ITEM_SIZE, "sc_item as the client library lays it out");
+#endif
+#undef SC_ITEM_SIZE
 #endif
 
 /* Reads the keys of `items` (a null-ended array of pointers) from `group`.
