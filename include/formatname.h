@@ -20,7 +20,9 @@
  *     from any thread; a host that reads it while calls run elsewhere reads
  *     it atomically too;
  *   - the table formatname_modifiers, which the library only reads: a host
- *     changes its rows while no formatname_get_modifiers() runs.
+ *     changes its rows while no formatname_get_modifiers() runs;
+ *   - the environment, which the creation calls read with getenv(): a host
+ *     changes it while no creation runs.
  * Calls that open a sequence or maximum file wait for its lock, held by
  * another process or another thread of this one (creation with an event
  * identifier, formatname_claim_sequence_number(), formatname_exit() and

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Builds libformatname and runs every test, twice: a normal build and one
-# with AddressSanitizer and UndefinedBehaviorSanitizer. Installs the Debian
-# packages it needs when they are missing. Exits non-zero on any failure.
+# with AddressSanitizer and UndefinedBehaviorSanitizer; where clang is
+# present, also the thread tests with ThreadSanitizer and the fuzzers.
+# Installs the Debian packages it needs when they are missing. Exits
+# non-zero on any failure.
 #
 #   bash scripts/test.sh
 #
-# Build trees: build/ and build-asan/ in the source tree. JOBS overrides the
-# parallelism (default: the number of processors).
+# Build trees: build/, build-asan/, build-tsan/ and build-fuzz/ in the
+# source tree. JOBS overrides the parallelism (default: the number of
+# processors).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/packages.sh
@@ -40,6 +43,28 @@ tests_run=0
 # a shared machine mean nothing).
 build_and_test build
 build_and_test build-asan -DFORMATNAME_SANITIZE=ON -DFORMATNAME_BENCHMARKS=OFF
+
+# ---- ThreadSanitizer -------------------------------------------------------
+# Where clang is present, the tests of a threaded host are built with
+# ThreadSanitizer and run: only those targets, to keep the run short. Any
+# report fails the run. GLib's slice allocator gives false reports under
+# the sanitizer, so GLib allocates with malloc here.
+run_thread_sanitizer() {
+    local dir=build-tsan
+    if ! command -v clang++ >/dev/null 2>&1; then
+        echo "== thread sanitizer: no clang, skipped"
+        return 0
+    fi
+    echo "== $dir: configure and build the thread tests with clang and ThreadSanitizer"
+    CC=clang CXX=clang++ cmake -S . -B "$dir" -DFORMATNAME_THREAD_SANITIZER=ON -DFORMATNAME_BENCHMARKS=OFF
+    cmake --build "$dir" -j "$jobs" --target threads_test sequence_claim_stress_test statuscache_standin_test
+    echo "== $dir: test"
+    local -x G_SLICE=always-malloc TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}"
+    "$dir/tests/threads_test"
+    "$dir/tests/sequence_claim_stress_test" --gtest_filter='*threads_of_one_program*:*second_thread*'
+    "$dir/tests/statuscache_standin_test" --gtest_filter='*threads*'
+}
+run_thread_sanitizer
 
 # ---- Fuzzers --------------------------------------------------------------
 # Where clang is present, each libFuzzer target in fuzz/ is built with the

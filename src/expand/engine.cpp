@@ -225,22 +225,28 @@ void (*step_observer)(const char *tmpl, size_t offset, size_t consumed) noexcept
 // makes), a time code the engine makes itself, a '#' modifier. A step
 // that meets a piece that does not fit reports it, and run() takes the one
 // overflow path.
+// Local time cannot fail before this time: its year fits an int.
+constexpr int64_t latest_plain_time = int64_t{1} << 55;
+
 class walk {
 public:
     walk(expansion &x, const char *tmpl, const char *keep) noexcept
-        : x_(x), tmpl_(tmpl), keep_(keep), at_(tmpl), tmpl_end_(tmpl + std::strlen(tmpl)) {}
+        : x_(x), tmpl_(tmpl), keep_(keep), tmpl_end_(tmpl + std::strlen(tmpl)) {}
 
     // The call's result; dst is written as the result table says.
-    int run() noexcept {
+    [[gnu::always_inline]] int run() noexcept {
+        // The template position is a local of this loop, not a member that
+        // every char store might alias; the steps are inlined into it.
+        const char *at = tmpl_;
         for (;;) {
-            if (!plain_text()) return overflow();
+            if (!plain_text(at)) return overflow();
             outcome o;
-            if (*at_ == '\0')
+            if (*at == '\0')
                 o = outcome::ended;
-            else if (*at_ == '%')
-                o = own_time_code();
+            else if (*at == '%')
+                o = own_time_code(at);
             else
-                o = modifier();
+                o = modifier(at);
             switch (o) {
                 case outcome::go_on: break;
                 case outcome::ended: return final_stage();
@@ -255,21 +261,33 @@ private:
 
     static outcome appended(bool fits) noexcept { return fits ? outcome::go_on : outcome::overflow; }
 
+    // The '#' and its character, or the first n of them, as they stand.
+    [[gnu::always_inline]] outcome copied(const char *&at, size_t n) noexcept {
+        FORMATNAME_OBSERVE(at, 2);
+        const bool fits = x_.append(at, n);
+        at += 2;
+        return appended(fits);
+    }
+
     // Plain characters, a piece each, and time codes copied for strftime,
     // two characters that fit together or not at all, in one tight loop.
     // Stops at a '#', a '%' of the engine's own codes or the end; false
     // when a piece does not fit.
-    bool plain_text() noexcept {
-        const char *at = at_;
-        char *out = x_.raw_ + x_.pos_;
+    [[gnu::always_inline]] bool plain_text(const char *&position) noexcept {
+        // Locals only: a char store may alias any member, and the loop must
+        // not read them again after each one.
+        const char *at = position;
+        const char *const tmpl_end = tmpl_end_;
+        char *const raw = x_.raw_;
+        char *out = raw + x_.pos_;
         // The raw text ends at `end` at the latest.
-        char *const end = x_.raw_ + x_.size_ - 2;
+        char *const end = raw + x_.size_ - 2;
         bool fits = true;
         for (;;) {
             unsigned char c;
             // Knowing where the template ends lets plain text go eight
             // bytes at a time without ever reading past the terminating NUL.
-            if (std::endian::native == std::endian::little && tmpl_end_ - at >= 8 && end - out >= 8) {
+            if (std::endian::native == std::endian::little && tmpl_end - at >= 8 && end - out >= 8) {
                 uint64_t word;
                 std::memcpy(&word, at, 8);
                 // Eight bytes of room: copying all eight is safe, and only
@@ -308,15 +326,15 @@ private:
             out += 2;
             at += 2;
         }
-        at_ = at;
-        x_.pos_ = static_cast<size_t>(out - x_.raw_);
+        position = at;
+        x_.pos_ = static_cast<size_t>(out - raw);
         return fits;
     }
 
     // "%t", "%v", "%f", and a lone '%' at the end, which is dropped.
-    outcome own_time_code() noexcept {
-        const char c2 = at_[1];
-        FORMATNAME_OBSERVE(at_, c2 == '\0' ? 1 : 2);
+    [[gnu::always_inline]] outcome own_time_code(const char *&at) noexcept {
+        const char c2 = at[1];
+        FORMATNAME_OBSERVE(at, c2 == '\0' ? 1 : 2);
         if (c2 == '\0') return outcome::ended;
         bool fits;
         if (c2 == 't')
@@ -325,55 +343,60 @@ private:
             fits = x_.append_decimal(3, microseconds(x_.when_) / 1000, '0');
         else
             fits = x_.append_decimal(2, microseconds(x_.when_) / 10000, '0');
-        at_ += 2;
+        at += 2;
         return appended(fits);
     }
 
-    // The '#' at at_: a kept letter, "##", a letter without a modifier, or
+    // The '#' at at: a kept letter, "##", a letter without a modifier, or
     // the family handler of its letter. A lone '#' at the end is dropped.
-    outcome modifier() noexcept {
-        const char c1 = at_[1];
+    [[gnu::always_inline]] outcome modifier(const char *&at) noexcept {
+        const char c1 = at[1];
         if (c1 == '\0') {
-            FORMATNAME_OBSERVE(at_, 1);
+            FORMATNAME_OBSERVE(at, 1);
             return outcome::ended;
         }
+        if (is_kept(keep_, c1)) return copied(at, 2);
+        // "##" gives one '#'.
+        if (c1 == '#') return copied(at, 1);
         const entry &e = dispatch[static_cast<unsigned char>(c1)];
-        if (is_kept(keep_, c1) || c1 == '#' || e.expand == nullptr) {
-            FORMATNAME_OBSERVE(at_, 2);
-            // "##" gives one '#'; the others stay as written.
-            const bool fits = x_.append(at_, c1 == '#' && !is_kept(keep_, c1) ? 1 : 2);
-            at_ += 2;
-            return appended(fits);
-        }
+        // A letter without a modifier stays as written.
+        if (e.expand == nullptr) return copied(at, 2);
         if (e.reads_context && x_.ctx_ == nullptr) return outcome::no_context;
-        const step s = e.expand(x_, at_);
+        const step s = e.expand(x_, at);
         if (!s.go_on) return outcome::overflow;
-        FORMATNAME_OBSERVE(at_, s.consumed);
-        at_ += s.consumed;
+        FORMATNAME_OBSERVE(at, s.consumed);
+        at += s.consumed;
         return outcome::go_on;
     }
 
     // The raw text as it stood before the piece that did not fit goes to
     // dst unformatted.
-    int overflow() noexcept {
+    [[gnu::always_inline]] int overflow() noexcept {
         copy_raw(x_.dst_, x_.raw_, x_.pos_);
         return 0;
     }
 
-    int final_stage() noexcept {
+    [[gnu::always_inline]] int final_stage() noexcept {
         if (x_.when_ == nullptr) {
             copy_raw(x_.dst_, x_.raw_, x_.pos_);
             return static_cast<int>(x_.pos_);
         }
-        tzset();
+        // The time zone was read when the call began.
         if (x_.when_->tv_sec <= 0) {
             x_.dst_[0] = ' ';
             x_.dst_[1] = '\0';
             return 1;
         }
         if (x_.time_out_of_range_) return 0;
-        struct tm local;
         time_t seconds = x_.when_->tv_sec;
+        // A text without a '%' is its own formatted text, and local time
+        // cannot fail for a time this early (its year fits an int): the
+        // conversion is left out.
+        if (std::memchr(x_.raw_, '%', x_.pos_) == nullptr && static_cast<int64_t>(seconds) < latest_plain_time) {
+            copy_raw(x_.dst_, x_.raw_, x_.pos_);
+            return static_cast<int>(x_.pos_);
+        }
+        struct tm local;
         if (localtime_r(&seconds, &local) == nullptr) return 0;
         size_t n = format_time(x_.dst_, x_.size_, x_.raw_, x_.pos_, local);
         if (n == 0) {
@@ -387,7 +410,6 @@ private:
     expansion &x_;
     const char *const tmpl_;
     const char *const keep_;
-    const char *at_;
     const char *const tmpl_end_;
 };
 
@@ -473,8 +495,11 @@ constexpr T saturated(int64_t v) noexcept {
 }  // namespace
 
 int expand_timeval(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
-                   const struct timeval *when, const char *keep, bool time_out_of_range) noexcept {
+                   const struct timeval *when, const char *keep, bool time_out_of_range, bool zone_read) noexcept {
     if (dst == nullptr || size == 0) return 0;
+    // Every call with a time reads the time zone anew, once, before any
+    // nested call of its dynamic texts converts the time.
+    if (when != nullptr && !zone_read) tzset();
     char *scratch = static_cast<char *>(std::malloc(size));
     if (scratch == nullptr) return 0;
     int result = 0;
@@ -491,14 +516,14 @@ int expand_timeval(char *dst, size_t size, const char *tmpl, formatname_context 
 
 int expand_at(char *dst, size_t size, const char *tmpl, formatname_context *ctx, const event_time *when,
               const char *keep) noexcept {
-    if (when == nullptr) return expand_timeval(dst, size, tmpl, ctx, nullptr, keep, false);
+    if (when == nullptr) return expand_timeval(dst, size, tmpl, ctx, nullptr, keep, false, false);
     // Beyond time_t (only a 32-bit one): a negative time stays negative, a
     // later one fails as its local time conversion would.
     struct timeval native;
     native.tv_sec = saturated<time_t>(when->seconds);
     native.tv_usec = saturated<suseconds_t>(when->microseconds);
     return expand_timeval(dst, size, tmpl, ctx, &native, keep,
-                          !fits<time_t>(when->seconds) && when->seconds > 0);
+                          !fits<time_t>(when->seconds) && when->seconds > 0, false);
 }
 
 }  // namespace fn
@@ -536,7 +561,7 @@ int formatstring_time64(char *dst, size_t size, const char *tmpl, formatname_con
 #else
 int formatstring_full(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
                       const struct timeval *when, const char *keep) noexcept {
-    return fn::expand_timeval(dst, size, tmpl, ctx, when, keep, false);
+    return fn::expand_timeval(dst, size, tmpl, ctx, when, keep, false, false);
 }
 
 int formatstring(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
