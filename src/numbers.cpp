@@ -80,17 +80,6 @@ size_t print_integer(char *buf, int64_t value) noexcept {
     return length;
 }
 
-bool join_number(char *buf, size_t cap, const char *prefix, unsigned number) noexcept {
-    const size_t n = std::strlen(prefix);
-    char digits[number_text_size];
-    const size_t k = print_integer(digits, number);
-    if (n + k >= cap) return false;
-    std::memcpy(buf, prefix, n);
-    std::memcpy(buf + n, digits, k);
-    buf[n + k] = '\0';
-    return true;
-}
-
 }  // namespace fn
 
 namespace fn {

@@ -24,9 +24,22 @@ size_t print_float(char *buf, float value, unsigned decimals, bool plus) noexcep
 // not terminated) and returns the length.
 size_t print_integer(char *buf, int64_t value) noexcept;
 
-// Writes "prefix" followed by number in decimal into buf of cap bytes,
-// terminated; false when it does not fit.
-bool join_number(char *buf, size_t cap, const char *prefix, unsigned number) noexcept;
+// Writes the prefix (a string literal) followed by number in decimal into
+// buf of cap bytes, terminated; false when it does not fit.
+template <size_t N>
+bool join_number(char *buf, size_t cap, const char (&prefix)[N], unsigned number) noexcept {
+    char digits[10];
+    size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number != 0);
+    if (N - 1 + count >= cap) return false;
+    for (size_t i = 0; i < N - 1; ++i) buf[i] = prefix[i];
+    for (size_t i = 0; i < count; ++i) buf[N - 1 + i] = digits[count - 1 - i];
+    buf[N - 1 + count] = '\0';
+    return true;
+}
 
 }  // namespace fn
 

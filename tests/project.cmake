@@ -54,8 +54,9 @@ add_test(NAME tool
   COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/tool_test.sh
           $<TARGET_FILE:formatname_tool> ${FORMATNAME_TOOL_STATUSCACHE})
 
-# No shipped binary needs the C++ runtime. A sanitizer build's library
-# does, through the sanitizer's instrumentation, so only a plain build tells.
+# No shipped binary needs the C++ runtime (the stand-in's own check is in
+# statuscache.cmake). A sanitizer build's library does, through the
+# sanitizer's instrumentation, so only a plain build tells.
 if(NOT FORMATNAME_SANITIZE)
   add_test(NAME runtime
     COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/runtime_test.sh

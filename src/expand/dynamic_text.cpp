@@ -73,7 +73,7 @@ step dynamic_text(expansion &x, const char *at) noexcept {
     // "D" leaves any "#D" in the text as it is, so the nesting stops here;
     // the nested call has its own expansion_state. It returns 0 when its
     // own text did not fit, and then nothing of it is taken.
-    int n = expand_timeval(x.tail(), x.tail_size(), text, x.ctx(), x.when(), "D", x.time_out_of_range());
+    int n = expand_timeval(x.tail(), x.tail_size(), text, x.ctx(), x.when(), "D", x.time_out_of_range(), true);
     return {e.consumed, x.take(static_cast<size_t>(n))};
 }
 

@@ -225,6 +225,9 @@ void (*step_observer)(const char *tmpl, size_t offset, size_t consumed) noexcept
 // makes), a time code the engine makes itself, a '#' modifier. A step
 // that meets a piece that does not fit reports it, and run() takes the one
 // overflow path.
+// Local time cannot fail before this time: its year fits an int.
+constexpr int64_t latest_plain_time = int64_t{1} << 55;
+
 class walk {
 public:
     walk(expansion &x, const char *tmpl, const char *keep) noexcept
@@ -378,15 +381,22 @@ private:
             copy_raw(x_.dst_, x_.raw_, x_.pos_);
             return static_cast<int>(x_.pos_);
         }
-        tzset();
+        // The time zone was read when the call began.
         if (x_.when_->tv_sec <= 0) {
             x_.dst_[0] = ' ';
             x_.dst_[1] = '\0';
             return 1;
         }
         if (x_.time_out_of_range_) return 0;
-        struct tm local;
         time_t seconds = x_.when_->tv_sec;
+        // A text without a '%' is its own formatted text, and local time
+        // cannot fail for a time this early (its year fits an int): the
+        // conversion is left out.
+        if (std::memchr(x_.raw_, '%', x_.pos_) == nullptr && static_cast<int64_t>(seconds) < latest_plain_time) {
+            copy_raw(x_.dst_, x_.raw_, x_.pos_);
+            return static_cast<int>(x_.pos_);
+        }
+        struct tm local;
         if (localtime_r(&seconds, &local) == nullptr) return 0;
         size_t n = format_time(x_.dst_, x_.size_, x_.raw_, x_.pos_, local);
         if (n == 0) {
@@ -485,8 +495,11 @@ constexpr T saturated(int64_t v) noexcept {
 }  // namespace
 
 int expand_timeval(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
-                   const struct timeval *when, const char *keep, bool time_out_of_range) noexcept {
+                   const struct timeval *when, const char *keep, bool time_out_of_range, bool zone_read) noexcept {
     if (dst == nullptr || size == 0) return 0;
+    // Every call with a time reads the time zone anew, once, before any
+    // nested call of its dynamic texts converts the time.
+    if (when != nullptr && !zone_read) tzset();
     char *scratch = static_cast<char *>(std::malloc(size));
     if (scratch == nullptr) return 0;
     int result = 0;
@@ -503,14 +516,14 @@ int expand_timeval(char *dst, size_t size, const char *tmpl, formatname_context 
 
 int expand_at(char *dst, size_t size, const char *tmpl, formatname_context *ctx, const event_time *when,
               const char *keep) noexcept {
-    if (when == nullptr) return expand_timeval(dst, size, tmpl, ctx, nullptr, keep, false);
+    if (when == nullptr) return expand_timeval(dst, size, tmpl, ctx, nullptr, keep, false, false);
     // Beyond time_t (only a 32-bit one): a negative time stays negative, a
     // later one fails as its local time conversion would.
     struct timeval native;
     native.tv_sec = saturated<time_t>(when->seconds);
     native.tv_usec = saturated<suseconds_t>(when->microseconds);
     return expand_timeval(dst, size, tmpl, ctx, &native, keep,
-                          !fits<time_t>(when->seconds) && when->seconds > 0);
+                          !fits<time_t>(when->seconds) && when->seconds > 0, false);
 }
 
 }  // namespace fn
@@ -548,7 +561,7 @@ int formatstring_time64(char *dst, size_t size, const char *tmpl, formatname_con
 #else
 int formatstring_full(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
                       const struct timeval *when, const char *keep) noexcept {
-    return fn::expand_timeval(dst, size, tmpl, ctx, when, keep, false);
+    return fn::expand_timeval(dst, size, tmpl, ctx, when, keep, false, false);
 }
 
 int formatstring(char *dst, size_t size, const char *tmpl, formatname_context *ctx,

@@ -1,5 +1,6 @@
 #include "expand/time_format.h"
 
+#include <array>
 #include <bit>
 #include <clocale>
 #include <cstdint>
@@ -46,6 +47,16 @@ bool time_locale_is_c() noexcept {
 
 bool is_ascii_letter(char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+// The codes printed as two digits, by the index of their value in
+// printer::pairs_.
+constexpr std::array<int8_t, 256> pair_index = [] {
+    std::array<int8_t, 256> t{};
+    t.fill(-1);
+    const char codes[] = "mdHMSyCI";
+    for (int8_t i = 0; codes[i] != '\0'; ++i) t[static_cast<unsigned char>(codes[i])] = i;
+    return t;
+}();
+
 // The longest text a code of this printer gives: "%c" in the C locale,
 // "Wed Sep 27 22:13:20 2023".
 constexpr size_t longest_code = 24;
@@ -59,7 +70,16 @@ public:
           tm_(local),
           // Years of other than four digits take strftime's sign and
           // padding rules: those codes go through strftime.
-          four_digit_year_(local.tm_year >= 1000 - 1900 && local.tm_year <= 9999 - 1900) {}
+          four_digit_year_(local.tm_year >= 1000 - 1900 && local.tm_year <= 9999 - 1900) {
+        // The two-digit values, in the order of pair_index; no_pair where
+        // the code is not printed as two digits for this time.
+        const int year = four_digit_year_ ? local.tm_year + 1900 : 0;
+        const int values[] = {local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                              four_digit_year_ ? year % 100 : -1, four_digit_year_ ? year / 100 : -1,
+                              local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12};
+        for (size_t i = 0; i < sizeof values / sizeof values[0]; ++i)
+            pairs_[i] = values[i] >= 0 && values[i] < 100 ? static_cast<uint8_t>(values[i]) : no_pair;
+    }
 
     // What became of a code.
     enum class result { printed, too_long, not_mine };
@@ -67,6 +87,13 @@ public:
     // Prints the code `c` (the letter after '%'), or says it is not one
     // that this printer knows for this time and locale.
     result code(char c) noexcept {
+        // The common codes first: two digits from a table.
+        const int8_t k = pair_index[static_cast<unsigned char>(c)];
+        if (k >= 0 && pairs_[k] != no_pair && limit_ - out_ >= 2) {
+            std::memcpy(out_, &two_digits.pair[2 * pairs_[k]], 2);
+            out_ += 2;
+            return result::printed;
+        }
         if (static_cast<size_t>(limit_ - out_) < longest_code) {
             // Near the end of the room: print into a temporary, then take
             // it when it fits.
@@ -122,6 +149,8 @@ public:
 
 private:
     enum class time_locale : uint8_t { unknown, c, other };
+
+    static constexpr uint8_t no_pair = 0xff;
 
     printer(char *out, char *limit, const struct tm &local, bool four_digit_year, time_locale locale) noexcept
         : out_(out), limit_(limit), tm_(local), four_digit_year_(four_digit_year), locale_(locale) {}
@@ -231,6 +260,7 @@ private:
     const struct tm &tm_;
     const bool four_digit_year_;
     time_locale locale_ = time_locale::unknown;
+    uint8_t pairs_[8] = {no_pair, no_pair, no_pair, no_pair, no_pair, no_pair, no_pair, no_pair};
 };
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "formatname.h"
-#include "numbers.h"
 #include "ignored.h"
 
 namespace fn {
@@ -14,9 +13,6 @@ namespace {
 // The MQTT keys are asked for with this kind; every other request uses 0.
 constexpr int32_t mqtt_kind = 3;
 
-// Room for the longest group name formatted here, "DYNAMIC_TEXT_IS_IND"
-// with ten digits.
-constexpr size_t group_name_size = 64;
 
 // The one-byte keys of the measurement areas: key i is the text of the
 // single byte i.
@@ -45,11 +41,6 @@ bool query_group(const char *group, std::span<sc_item> items) noexcept {
     return written >= 0 && static_cast<size_t>(written) == items.size();
 }
 
-bool query_group(const char *group_prefix, unsigned number, std::span<sc_item> items) noexcept {
-    char group[group_name_size];
-    if (!join_number(group, sizeof group, group_prefix, number)) return false;
-    return query_group(group, items);
-}
 
 bool query_ptz_preset(unsigned video_source, ptz_preset_record &record) noexcept {
     sc_item items[] = {
@@ -111,7 +102,8 @@ void query_fan_status(unsigned index, char (&status)[fan_status_size]) noexcept 
 
 namespace {
 
-bool query_dynamic_text(const char *group_prefix, unsigned number, char (&text)[dynamic_text_size]) noexcept {
+template <size_t N>
+bool query_dynamic_text(const char (&group_prefix)[N], unsigned number, char (&text)[dynamic_text_size]) noexcept {
     sc_item item = request("DYNAMIC_TEXT", sizeof text, text);
     const bool found = query_group(group_prefix, number, {&item, 1});
     if (!found) text[0] = '\0';

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <span>
 
+#include "numbers.h"
+
 namespace fn {
 
 // The most requests one query carries: the LEN area readings of "AREA
@@ -30,9 +32,18 @@ inline sc_item request(const char *key, uint64_t size, void *destination, int32_
 // exactly when the cache reports that it wrote every one of them.
 bool query_group(const char *group, std::span<sc_item> items) noexcept;
 
+// Room for the longest group name joined here, "DYNAMIC_TEXT_IS_IND" with
+// ten digits.
+inline constexpr size_t group_name_size = 64;
+
 // The same for the group named by a prefix and a number in decimal
 // ("PTZ_PRESET_IS" and 1 for "PTZ_PRESET_IS1").
-bool query_group(const char *group_prefix, unsigned number, std::span<sc_item> items) noexcept;
+template <size_t N>
+bool query_group(const char (&group_prefix)[N], unsigned number, std::span<sc_item> items) noexcept {
+    char group[group_name_size];
+    if (!join_number(group, sizeof group, group_prefix, number)) return false;
+    return query_group(group, items);
+}
 
 // "PTZ_PRESET_IS%u" and "PTZ_POSITION_IS%u" of a video source.
 struct ptz_preset_record {
