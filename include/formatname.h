@@ -191,10 +191,10 @@ FORMATNAME_API bool formatname_exit_checked(formatname_context *ctx) FORMATNAME_
  * or other threads: under the lock of the sequence file it reads the
  * number the file holds, stores the next one (wrapping to 1 above the
  * context's maximum, and after 4294967295 when there is a maximum) and
- * hands out the number read. An absent (or empty) file counts as holding
- * the context's own number, which is then the one handed out. A context
- * without a sequence file claims from memory: its current number, or the
- * next one when its last claim handed out the current one already.
+ * hands out the number read. A context without a sequence file claims
+ * from memory: its current number, or the next one when its last claim
+ * handed out the current one already; an absent (or empty) sequence file
+ * counts as holding that number.
  *
  * On success ctx->sequence_number is the claimed number, for "#s" and "#S",
  * and so is *claimed when claimed is not null; returns true. Returns false,

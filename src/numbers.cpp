@@ -43,30 +43,31 @@ size_t print_float(char *buf, float value, unsigned decimals, bool plus) noexcep
     const double rest = scaled - static_cast<double>(whole);
     if (rest > 0.5 || (rest == 0.5 && (whole & 1) != 0)) ++whole;
 
-    char text[number_text_size];
-    char *const end = text + sizeof text;
-    char *start;
-    if (decimals == 0) {
-        start = digits_before(end, whole);
-    } else {
-        const uint64_t unit = powers_of_ten[decimals];
-        char *point = end - decimals;
-        uint64_t fraction = whole % unit;
-        for (char *p = end; p > point;) {
+    const uint64_t unit = powers_of_ten[decimals];
+    uint64_t integral = whole / unit;
+    uint64_t fraction = whole % unit;
+    char *out = buf;
+    // printf shows the sign of a negative value even when it rounds to zero.
+    if (std::signbit(v))
+        *out++ = '-';
+    else if (plus)
+        *out++ = '+';
+    size_t digits = 1;
+    for (uint64_t bound = 10; digits < 20 && integral >= bound; bound *= 10) ++digits;
+    for (char *p = out + digits; p > out;) {
+        *--p = static_cast<char>('0' + integral % 10);
+        integral /= 10;
+    }
+    out += digits;
+    if (decimals > 0) {
+        *out = '.';
+        for (char *p = out + 1 + decimals; p > out + 1;) {
             *--p = static_cast<char>('0' + fraction % 10);
             fraction /= 10;
         }
-        *--point = '.';
-        start = digits_before(point, whole / unit);
+        out += 1 + decimals;
     }
-    // printf shows the sign of a negative value even when it rounds to zero.
-    if (std::signbit(v))
-        *--start = '-';
-    else if (plus)
-        *--start = '+';
-    const size_t length = static_cast<size_t>(end - start);
-    std::memcpy(buf, start, length);
-    return length;
+    return static_cast<size_t>(out - buf);
 }
 
 size_t print_integer(char *buf, int64_t value) noexcept {

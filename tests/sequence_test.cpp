@@ -2,6 +2,8 @@
 // the sequence files, with real files and real processes.
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <syslog.h>
@@ -720,6 +722,28 @@ TEST_F(sequence_test, maximum_file_that_may_only_be_read_is_honoured) {
         EXPECT_EQ(maximum(), 5);
     }
     EXPECT_EQ(root.read("/etc/event/door.maxseq"), "MAX=5");
+}
+
+// The same on a read-only file system, as the firmware's /etc is: in a
+// child with a mount namespace of its own (root only).
+TEST_F(sequence_test, maximum_file_on_a_read_only_file_system_is_honoured) {
+    const std::string dir = root.at("/etc/event");
+    pid_t child = fnt::spawn([&] {
+        if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("formatname-test", dir.c_str(), "tmpfs", 0, nullptr) != 0)
+            return 77;
+        fnt::write_file(dir + "/door.maxseq", "MAX=5");
+        if (mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) return 78;
+        if (open((dir + "/door.maxseq").c_str(), O_RDWR | O_CLOEXEC) >= 0 || errno != EROFS) return 79;
+        formatname_context *ctx = init_with_id("door");
+        if (ctx == nullptr) return 100;
+        int max = static_cast<int>(ctx->max_sequence_number);
+        formatname_free(ctx);
+        return max;
+    });
+    int status = fnt::wait_status(child);
+    if (status == 77) GTEST_SKIP() << "no private mount namespace (needs root)";
+    EXPECT_EQ(status, 5);
 }
 
 // ---------------------------------------------------------------------------
