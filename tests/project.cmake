@@ -105,3 +105,14 @@ add_test(NAME time_hosts
           $<TARGET_FILE_DIR:formatname> $<TARGET_FILE_DIR:statuscache>
           ${FORMATNAME_WIDE_TIME} ${FORMATNAME_TIME_FORMS_FLAG} "${FORMATNAME_CONSUMER_FLAGS}")
 set_tests_properties(time_hosts PROPERTIES LABELS project)
+
+# The data cache requests under the other _IOR encoding, compiled only.
+if(CMAKE_SYSROOT)
+  set(FORMATNAME_SYNTAX_SYSROOT --sysroot=${CMAKE_SYSROOT})
+endif()
+add_test(NAME ioctl_other_encoding
+  COMMAND ${CMAKE_CXX_COMPILER} ${FORMATNAME_SYNTAX_SYSROOT} -std=c++20 -fsyntax-only
+          -D_IOC_SIZEBITS=13 -D_IOC_DIRBITS=3 -D_IOC_NONE=1U -D_IOC_READ=2U -D_IOC_WRITE=4U
+          -I${PROJECT_SOURCE_DIR}/include -I${PROJECT_SOURCE_DIR}/src
+          ${CMAKE_CURRENT_SOURCE_DIR}/project/ioctl_encoding.cpp)
+set_tests_properties(ioctl_other_encoding PROPERTIES LABELS project)

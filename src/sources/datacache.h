@@ -39,10 +39,11 @@ inline constexpr unsigned long DATACACHE_IOC_LOOKUP = _IOR('+', 0, datacache_loo
 inline constexpr unsigned long DATACACHE_IOC_READ = _IOR('+', 3, datacache_read_request);
 
 // The request numbers are what _IOR gives on the camera's CPU, as its
-// kernel computes them. Most CPUs share one encoding (read is direction 2
-// in the top two bits, 14 bits of size), which gives these numbers; MIPS,
-// PowerPC, SPARC and Alpha put the direction in three bits (read is 1 on
-// MIPS: 0x401c2b00), so there the numbers differ and _IOR is the truth.
+// kernel computes them. Most CPUs share one encoding (the direction in the
+// top two bits above 14 bits of size, read is 2), which gives these
+// numbers; MIPS, PowerPC, SPARC and Alpha have 13 bits of size and three
+// of direction, so there the numbers differ (0x401c2b00 on MIPS) and _IOR
+// is the truth.
 #if _IOC_DIRBITS == 2 && _IOC_SIZEBITS == 14 && _IOC_READ == 2U
 static_assert(DATACACHE_IOC_LOOKUP == 0x801c2b00UL, "lookup request number of the driver");
 static_assert(DATACACHE_IOC_READ == 0x80202b03UL, "read request number of the driver");
