@@ -285,9 +285,13 @@ FORMATNAME_API void formatname_nextstring(formatname_context *ctx) FORMATNAME_NO
  *   formatstring_full_time64, formatstring_time64  64-bit struct timeval
  *
  * A program built with _TIME_BITS=64 calls the second pair under the names
- * of the first: the declarations below send it there. Both pairs are also
- * callable by their names with the explicit records, which is how a program
- * built with a 32-bit time_t passes a time after 2038.
+ * of the first: the declarations below send it there, and the layout checks
+ * at the end of this header fail to compile for a struct timeval of neither
+ * width. A program built with a 32-bit time_t passes a time after 2038 with
+ * formatstring_time64() and struct formatname_timeval64. A library built
+ * with a 32-bit time_t cannot hold such a time: it returns 0 and leaves dst
+ * unwritten, as for a failed local time conversion (a time before 1901
+ * counts as negative).
  */
 #define FORMATNAME_TIME_FORMS 1
 

@@ -54,7 +54,9 @@ ensure_packages cmake make pkg-config binutils util-linux mount iproute2 \
 # ---- The target's sysroot -------------------------------------------------
 # Everything the build links against, and the loader and C library the
 # programs run with, from the same Debian packages.
-target_packages=(libc6-dev libstdc++-12-dev libglib2.0-dev libgtest-dev libgmock-dev libbenchmark-dev)
+# libc-bin brings the target's own C.UTF-8 locale: qemu would otherwise
+# find the host's, whose byte order may not be the target's.
+target_packages=(libc6-dev libc-bin libstdc++-12-dev libglib2.0-dev libgtest-dev libgmock-dev libbenchmark-dev)
 cache=${FORMATNAME_CROSS_CACHE:-$PWD/build-cross/cache}
 sysroot=$cache/sysroot-$arch
 aptdir=$cache/apt-$arch

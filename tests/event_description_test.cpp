@@ -164,6 +164,9 @@ TEST_F(EventDescription, TriggerKinds) {
         {"V 12\\", nullptr, nullptr, 0, "lost video 13"},
         {"Vx\\yz", nullptr, nullptr, 0, "lost video 1"},
         {"V-1\\x", nullptr, nullptr, 0, "lost video 0"},
+        // In 64 bits on every camera, as a 64-bit unsigned long holds it.
+        {"V4294967296\\", nullptr, nullptr, 0, "lost video 4294967297"},
+        {"V18446744073709551615\\", nullptr, nullptr, 0, "lost video 0"},
         {"V0x/", nullptr, nullptr, 0, ""},
         {"v0\\x", nullptr, nullptr, 0, ""},
         // Motion: a slash anywhere starts it; no window name reads as empty.
@@ -311,6 +314,7 @@ TEST_F(EventDescription, FormatsAreCheckedBeforeUse) {
         {"videoloss", "[%05lu]", "[00001]"},
         {"videoloss", "[%.3lu]", "[001]"},
         {"videoloss", "[%+ld]", "[+1]"},
+        {"videoloss", "[%-#8.3lx]", "[0x001   ]"},
         {"videoloss", "100%% %lu", "100% 1"},
         {"videoloss", "no number", "no number"},
         {"videoloss", "%%", "%"},

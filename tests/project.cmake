@@ -84,3 +84,24 @@ set_tests_properties(completion PROPERTIES LABELS shell)
 set_tests_properties(tool PROPERTIES LABELS shell)
 # Configuring and building the CMake consumer takes a while on a slow machine.
 set_tests_properties(install PROPERTIES TIMEOUT 300)
+
+# Camera programs built with either width of struct timeval against the
+# library (see formatname.h).
+include(CheckTypeSize)
+check_type_size(time_t FORMATNAME_TIME_T_SIZE)
+if(FORMATNAME_TIME_T_SIZE EQUAL 8)
+  set(FORMATNAME_WIDE_TIME 1)
+else()
+  set(FORMATNAME_WIDE_TIME 0)
+endif()
+if(FORMATNAME_HAS_TIME_FORMS)
+  set(FORMATNAME_TIME_FORMS_FLAG 1)
+else()
+  set(FORMATNAME_TIME_FORMS_FLAG 0)
+endif()
+add_test(NAME time_hosts
+  COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/time_host_test.sh
+          ${CMAKE_C_COMPILER} ${CMAKE_CXX_COMPILER} ${PROJECT_SOURCE_DIR}
+          $<TARGET_FILE_DIR:formatname> $<TARGET_FILE_DIR:statuscache>
+          ${FORMATNAME_WIDE_TIME} ${FORMATNAME_TIME_FORMS_FLAG} "${FORMATNAME_CONSUMER_FLAGS}")
+set_tests_properties(time_hosts PROPERTIES LABELS project)

@@ -5,8 +5,10 @@
 #include <locale.h>
 
 #include <clocale>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -17,12 +19,22 @@ namespace {
 // Times across years (before 1000, after 9999, negative, beyond what an int
 // holds once 1900 is added), every month and weekday, leap days, the hours
 // that 12-hour codes turn, and the first and last second of a day.
+// A 32-bit time_t holds only 1901 to 2038: there the times it cannot hold
+// are left out, and its own first and last second come in.
 std::vector<time_t> times() {
-    std::vector<time_t> t = {1,           59,          86399,        951782400 /* 2000-02-29 */,
-                             1700000000,  4102444800,  253402300799, 253402300800,
-                             -1,          -62135596800 /* 0001-01-01 */, -62198755200 /* year 0-ish */,
-                             -30610224000 /* 1000-01-01 */, -30610224001,
-                             1078012800 /* 2004-02-29 */, 67767976233532800};
+    const int64_t wide[] = {1,           59,          86399,        951782400 /* 2000-02-29 */,
+                            1700000000,  4102444800,  253402300799, 253402300800,
+                            -1,          -62135596800 /* 0001-01-01 */, -62198755200 /* year 0-ish */,
+                            -30610224000 /* 1000-01-01 */, -30610224001,
+                            1078012800 /* 2004-02-29 */, 67767976233532800};
+    std::vector<time_t> t;
+    for (int64_t v : wide)
+        if (v >= std::numeric_limits<time_t>::min() && v <= std::numeric_limits<time_t>::max())
+            t.push_back(static_cast<time_t>(v));
+    if (sizeof(time_t) < 8) {
+        t.push_back(std::numeric_limits<time_t>::min());
+        t.push_back(std::numeric_limits<time_t>::max());
+    }
     // Every month of 2023 and 2024, at hours 0, 11, 12 and 23, each on
     // another weekday.
     for (int year : {2023, 2024}) {

@@ -188,15 +188,46 @@ const char *checked(const values &v, description key, const argument *arguments,
     return format;
 }
 
+// A checked format whose "l" conversions print "ll": a 64-bit number where
+// unsigned long has 32 bits. Null when memory is short.
+char *widened(const char *format) noexcept {
+    char *wide = static_cast<char *>(std::malloc(2 * std::strlen(format) + 1));
+    if (wide == nullptr) return nullptr;
+    char *out = wide;
+    for (const char *p = format; *p != '\0';) {
+        const bool percent = *p == '%';
+        *out++ = *p++;
+        if (!percent) continue;
+        if (*p == '%') {
+            *out++ = *p++;
+            continue;
+        }
+        while (*p != '\0' && std::strchr("-+ #0'.123456789", *p) != nullptr) *out++ = *p++;
+        if (*p == 'l') *out++ = 'l';
+    }
+    *out = '\0';
+    return wide;
+}
+
 char *video_loss(const values &v, const char *trigger) noexcept {
     if (std::strchr(trigger, '\\') == nullptr) return nullptr;
     static constexpr argument arguments[] = {argument::unsigned_long};
     const char *format = checked(v, videoloss, arguments, 1);
     if (format == nullptr) return nullptr;
     // Inputs are counted from zero in the trigger and from one on the
-    // camera's connectors.
-    unsigned long input_number = std::strtoul(trigger + 1, nullptr, 10) + 1;
-    return print(format, input_number);
+    // camera's connectors. The number is read and counted in 64 bits, as a
+    // 64-bit camera's unsigned long holds it; where long has 32 bits the
+    // format prints it as unsigned long long.
+    const uint64_t input_number = static_cast<uint64_t>(std::strtoull(trigger + 1, nullptr, 10)) + 1;
+    if constexpr (sizeof(unsigned long) >= sizeof(uint64_t)) {
+        return print(format, static_cast<unsigned long>(input_number));
+    } else {
+        char *wide = widened(format);
+        if (wide == nullptr) return nullptr;
+        char *text = print(wide, static_cast<unsigned long long>(input_number));
+        std::free(wide);
+        return text;
+    }
 }
 
 char *motion_event(const values &v, const formatname_context *ctx, const char *trigger) noexcept {
