@@ -31,7 +31,8 @@ rows = {}
 for path in sys.argv[1:]:
     for b in json.load(open(path))["benchmarks"]:
         if b.get("aggregate_name") == "median":
-            rows[b["run_name"]] = b["real_time"]
+            name = b["run_name"]
+            rows[name[: -len("/real_time")] if name.endswith("/real_time") else name] = b["real_time"]
 print("%-22s %12s %12s %7s" % ("case", "floor ns", "library ns", "ratio"))
 for name, t in rows.items():
     if not name.endswith("/floor"):
