@@ -93,6 +93,7 @@ constexpr std::array<bool, 256> byte_set(const char *members, size_t count) {
 constexpr std::array<bool, 256> stops = byte_set("\0#%", 3);
 
 constexpr std::array<bool, 256> own_time_codes = byte_set("\0tvf", 4);
+constexpr std::array<bool, 256> quick_time_codes = byte_set("YmdHMSy", 7);
 
 
 // The microseconds of the event time, or 0 without one.
@@ -210,6 +211,63 @@ void copy_raw(char *dst, const char *raw, size_t n) noexcept {
     dst[n] = '\0';
 }
 
+// Where quick_format finds each quick code's value: "%Y" first, the only
+// one four digits wide.
+constexpr std::array<uint8_t, 256> quick_code_index = [] {
+    std::array<uint8_t, 256> t{};
+    const char order[] = "YymdHMS";
+    for (uint8_t i = 0; i < 7; ++i) t[static_cast<unsigned char>(order[i])] = i;
+    return t;
+}();
+
+// Writes v as exactly `width` decimal digits, zero-padded.
+void put_digits(char *out, unsigned v, size_t width) noexcept {
+    for (size_t i = width; i > 0; --i) {
+        out[i - 1] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    }
+}
+
+// Formats the raw text as strftime would when its only '%' are the quick
+// codes recorded during the walk, which print fixed-width digits in every
+// locale: the common file name, with no search for its codes. Returns
+// false when the text needs the general path after all (the year has
+// other than four digits). Otherwise *result is strftime's result: the
+// length, or 0 when the text does not fit into size bytes.
+bool quick_format(char *dst, size_t size, const char *raw, size_t n, const size_t *at, const char *code,
+                  size_t codes, const struct tm &local, size_t *result) noexcept {
+    // tm_year may be as large as INT_MAX: the test comes before the sum.
+    if (local.tm_year < 1000 - 1900 || local.tm_year > 9999 - 1900) return false;
+    const int year = local.tm_year + 1900;
+    const size_t length = n + (codes ? static_cast<size_t>(std::count(code, code + codes, 'Y')) * 2 : 0);
+    if (length >= size) {
+        *result = 0;
+        return true;
+    }
+    // The value of each code by a table, not a switch: an indirect jump
+    // per code costs more than the digits.
+    const unsigned values[] = {static_cast<unsigned>(year),           static_cast<unsigned>(year % 100),
+                               static_cast<unsigned>(local.tm_mon + 1), static_cast<unsigned>(local.tm_mday),
+                               static_cast<unsigned>(local.tm_hour),    static_cast<unsigned>(local.tm_min),
+                               static_cast<unsigned>(local.tm_sec)};
+    char *out = dst;
+    size_t from = 0;
+    for (size_t i = 0; i < codes; ++i) {
+        std::memcpy(out, raw + from, at[i] - from);
+        out += at[i] - from;
+        const unsigned k = quick_code_index[static_cast<unsigned char>(code[i])];
+        const size_t width = k == 0 ? 4 : 2;
+        put_digits(out, values[k], width);
+        out += width;
+        from = at[i] + 2;
+    }
+    std::memcpy(out, raw + from, n - from);
+    out += n - from;
+    *out = '\0';
+    *result = length;
+    return true;
+}
+
 }  // namespace
 
 #if defined(FORMATNAME_OBSERVE_STEPS)
@@ -321,6 +379,12 @@ private:
                 break;
             }
             FORMATNAME_OBSERVE(at, 2);
+            if (quick_time_codes[static_cast<unsigned char>(at[1])] && x_.quick_codes_ < expansion::max_quick_codes) {
+                x_.quick_at_[x_.quick_codes_] = static_cast<size_t>(out - raw);
+                x_.quick_code_[x_.quick_codes_++] = at[1];
+            } else {
+                x_.quick_ = false;
+            }
             out[0] = '%';
             out[1] = at[1];
             out += 2;
@@ -398,7 +462,10 @@ private:
         }
         struct tm local;
         if (localtime_r(&seconds, &local) == nullptr) return 0;
-        size_t n = format_time(x_.dst_, x_.size_, x_.raw_, x_.pos_, local);
+        size_t n;
+        if (!x_.quick_ || !quick_format(x_.dst_, x_.size_, x_.raw_, x_.pos_, x_.quick_at_, x_.quick_code_,
+                                        x_.quick_codes_, local, &n))
+            n = format_time(x_.dst_, x_.size_, x_.raw_, x_.pos_, local);
         if (n == 0) {
             // Too long, or empty: the raw text, unformatted.
             copy_raw(x_.dst_, x_.raw_, x_.pos_);

@@ -50,6 +50,8 @@ public:
     bool append(const char *s, size_t n) noexcept {
         if (n == 0) return true;
         if (!fits(n)) return false;
+        // A '%' in a piece is a time code for strftime too.
+        if (quick_ && std::memchr(s, '%', n) != nullptr) quick_ = false;
         std::memcpy(raw_ + pos_, s, n);
         pos_ += n;
         return true;
@@ -86,6 +88,7 @@ public:
     bool take(size_t n) noexcept {
         if (n == 0) return true;
         if (!fits(n)) return false;
+        quick_ = false;
         pos_ += n;
         return true;
     }
@@ -110,6 +113,18 @@ private:
     const struct timeval *when_;
     bool time_out_of_range_ = false;
     expansion_state state_;
+
+    // The two-digit and year codes ("%Y", "%m", "%d", "%H", "%M", "%S",
+    // "%y") that the template put into the raw text, by position, while
+    // they are the text's only '%': the final stage then prints them
+    // without looking for them again. Any other '%' in the raw text (another
+    // code, or one that came with a piece) clears quick_. Number pieces
+    // never hold one.
+    static constexpr size_t max_quick_codes = 16;
+    size_t quick_at_[max_quick_codes];
+    char quick_code_[max_quick_codes];
+    size_t quick_codes_ = 0;
+    bool quick_ = true;
 };
 
 // What a handler did: how many template characters it consumed (the '#'
