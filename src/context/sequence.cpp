@@ -138,6 +138,18 @@ bool write_locked(FILE *stream, const char *path, bool keyed, uint32_t number) n
     return stored;
 }
 
+// Makes the absent file appear holding t, synced with its directory; a
+// text that could not be written is logged. not_created: the file exists
+// (or cannot be made this way) and is written under the lock instead.
+fn::filled_creation create_holding(const char *path, const file_text &t) noexcept {
+    const fn::filled_creation made = fn::create_filled(path, t.text, t.length);
+    if (made == fn::filled_creation::created)
+        sync_event_directory();
+    else if (made == fn::filled_creation::failed)
+        write_failed(path, errno);
+    return made;
+}
+
 // Stores `number` into the absent file or, under the lock, over what it
 // holds. With only_over set, a file that holds a number other than
 // *only_over is left as it is (true: the number there is newer).
@@ -145,16 +157,10 @@ bool store_number(const char *path, bool keyed, uint32_t number, const uint32_t 
     // The first exit of an event creates its file; a program that starts
     // meanwhile must find the number in it, not a file still empty. A text
     // that cannot be written leaves no empty file behind either.
-    file_text t(keyed, number);
-    switch (fn::create_filled(path, t.text, t.length)) {
-    case fn::filled_creation::created:
-        sync_event_directory();
-        return true;
-    case fn::filled_creation::failed:
-        write_failed(path, errno);
-        return false;
-    case fn::filled_creation::not_created:
-        break;
+    switch (create_holding(path, file_text(keyed, number))) {
+    case fn::filled_creation::created: return true;
+    case fn::filled_creation::failed: return false;
+    case fn::filled_creation::not_created: break;
     }
 
     fn::file_kind kind;
@@ -197,17 +203,10 @@ bool claim_from_file(const formatname_context *ctx, uint32_t candidate, uint32_t
     const bool keyed = ctx->keyed_seq_file;
     const uint32_t max = ctx->max_sequence_number;
 
-    file_text first(keyed, advance(candidate, max));
-    switch (fn::create_filled(path, first.text, first.length)) {
-    case fn::filled_creation::created:
-        sync_event_directory();
-        claimed = candidate;
-        return true;
-    case fn::filled_creation::failed:
-        write_failed(path, errno);
-        return false;
-    case fn::filled_creation::not_created:
-        break;
+    switch (create_holding(path, file_text(keyed, advance(candidate, max)))) {
+    case fn::filled_creation::created: claimed = candidate; return true;
+    case fn::filled_creation::failed: return false;
+    case fn::filled_creation::not_created: break;
     }
 
     fn::file_kind kind;
