@@ -11,11 +11,9 @@ namespace {
 // The decimal digits of v, from the right, ending at end; returns where
 // they start.
 char *digits_before(char *end, uint64_t v) noexcept {
-    do {
-        *--end = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
-    return end;
+    const size_t count = decimal_digits(v);
+    put_fixed_digits(end - count, v, count);
+    return end - count;
 }
 
 constexpr uint64_t powers_of_ten[] = {1, 10, 100, 1000};
@@ -52,19 +50,12 @@ size_t print_float(char *buf, float value, unsigned decimals, bool plus) noexcep
         *out++ = '-';
     else if (plus)
         *out++ = '+';
-    size_t digits = 1;
-    for (uint64_t bound = 10; digits < 20 && integral >= bound; bound *= 10) ++digits;
-    for (char *p = out + digits; p > out;) {
-        *--p = static_cast<char>('0' + integral % 10);
-        integral /= 10;
-    }
+    const size_t digits = decimal_digits(integral);
+    put_fixed_digits(out, integral, digits);
     out += digits;
     if (decimals > 0) {
         *out = '.';
-        for (char *p = out + 1 + decimals; p > out + 1;) {
-            *--p = static_cast<char>('0' + fraction % 10);
-            fraction /= 10;
-        }
+        put_fixed_digits(out + 1, fraction, decimals);
         out += 1 + decimals;
     }
     return static_cast<size_t>(out - buf);
@@ -110,6 +101,29 @@ unsigned long long scan_decimal(const char *text, const char **end) noexcept {
     *end = p;
     if (saturated) return ~0ULL;
     return negative ? 0 - v : v;
+}
+
+const char *scan_int64(const char *text, int64_t &value) noexcept {
+    const char *p = text;
+    while (is_blank(*p)) ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    if (*p < '0' || *p > '9') return text;
+    const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
+    const uint64_t cutoff = limit / 10;
+    const unsigned cut_digit = static_cast<unsigned>(limit % 10);
+    uint64_t v = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        const unsigned digit = static_cast<unsigned>(*p - '0');
+        if (v > cutoff || (v == cutoff && digit > cut_digit)) {
+            v = limit;
+            while (*p >= '0' && *p <= '9') ++p;
+            break;
+        }
+        v = v * 10 + digit;
+    }
+    value = negative ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
+    return p;
 }
 
 int scan_letter_and_number(const char *text, char &letter, int &before, int &number, int &after) noexcept {

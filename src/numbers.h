@@ -24,19 +24,42 @@ size_t print_float(char *buf, float value, unsigned decimals, bool plus) noexcep
 // not terminated) and returns the length.
 size_t print_integer(char *buf, int64_t value) noexcept;
 
+// "00" to "99", for printing two digits at a time.
+inline constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes v as exactly `width` decimal digits, zero-padded on the left, into
+// out (not terminated); v must be below 10^width.
+inline void put_fixed_digits(char *out, uint64_t v, size_t width) noexcept {
+    while (width >= 2) {
+        width -= 2;
+        const unsigned pair = static_cast<unsigned>(v % 100);
+        v /= 100;
+        out[width] = digit_pairs[2 * pair];
+        out[width + 1] = digit_pairs[2 * pair + 1];
+    }
+    if (width != 0) out[0] = static_cast<char>('0' + v);
+}
+
+// The count of decimal digits of v: 1 for 0.
+inline size_t decimal_digits(uint64_t v) noexcept {
+    size_t n = 1;
+    for (; v >= 10000; v /= 10000) n += 4;
+    if (v >= 1000) return n + 3;
+    if (v >= 100) return n + 2;
+    return v >= 10 ? n + 1 : n;
+}
+
 // Writes the prefix (a string literal) followed by number in decimal into
 // buf of cap bytes, terminated; false when it does not fit.
 template <size_t N>
 bool join_number(char *buf, size_t cap, const char (&prefix)[N], unsigned number) noexcept {
-    char digits[10];
-    size_t count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + number % 10);
-        number /= 10;
-    } while (number != 0);
+    const size_t count = decimal_digits(number);
     if (N - 1 + count >= cap) return false;
-    for (size_t i = 0; i < N - 1; ++i) buf[i] = prefix[i];
-    for (size_t i = 0; i < count; ++i) buf[N - 1 + i] = digits[count - 1 - i];
+    __builtin_memcpy(buf, prefix, N - 1);
+    put_fixed_digits(buf + N - 1, number, count);
     buf[N - 1 + count] = '\0';
     return true;
 }
@@ -50,6 +73,12 @@ namespace fn {
 // ULLONG_MAX. *end is set to the character after the number, or to text
 // when no digit was read (and the result is 0).
 unsigned long long scan_decimal(const char *text, const char **end) noexcept;
+
+// Reads a number as strtoll(text, &end, 10) does in the C locale on a
+// 64-bit camera: blanks, a sign, decimal digits, saturated at the limits of
+// 64 bits whatever width long has here. Returns the character after it, or
+// text itself (and value untouched) when no digit was read.
+const char *scan_int64(const char *text, int64_t &value) noexcept;
 
 // Reads text as sscanf(text, "%c%n%2i%n", &letter, &before, &number, &after)
 // does in the C locale and returns what sscanf returns (-1 for a text that

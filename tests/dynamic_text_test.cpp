@@ -122,6 +122,38 @@ TEST_F(dynamic, time_codes_are_converted_inside_and_again_outside) {
     EXPECT_EQ(e.text, "<2023>");
 }
 
+// Each call reads the time zone anew, whether its own text, the dynamic
+// text or both hold the time codes.
+TEST_F(dynamic, a_change_of_zone_shows_at_the_next_call) {
+    event_context ctx;
+    struct timeval when = {1700000000, 0};  // 22:13:20 UTC
+    dynamic_text("DYNAMIC_TEXT_IS1", "%H");
+    const struct {
+        const char *tmpl;
+        const char *utc;
+        const char *tokyo;
+    } rows[] = {
+        {"%H", "22", "07"},
+        {"<#D>", "<22>", "<07>"},
+        {"%H<#D>", "22<22>", "07<07>"},
+        {"none<#D>", "none<22>", "none<07>"},
+    };
+    for (const auto &r : rows) {
+        setenv("TZ", "UTC", 1);
+        EXPECT_EQ(expand(r.tmpl, ctx.get(), 64, &when).text, r.utc) << r.tmpl;
+        setenv("TZ", "JST-9", 1);
+        EXPECT_EQ(expand(r.tmpl, ctx.get(), 64, &when).text, r.tokyo) << r.tmpl;
+        setenv("TZ", "UTC", 1);
+        EXPECT_EQ(expand(r.tmpl, ctx.get(), 64, &when).text, r.utc) << r.tmpl;
+    }
+    // A call that converts no time leaves the next one to read the zone.
+    setenv("TZ", "JST-9", 1);
+    EXPECT_EQ(expand("plain", ctx.get(), 64, &when).text, "plain");
+    EXPECT_EQ(expand("%H", ctx.get(), 64, &when).text, "07");
+    setenv("TZ", "UTC", 1);
+    tzset();
+}
+
 TEST_F(dynamic, a_text_without_room_is_left_out) {
     event_context ctx;
     struct {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "numbers.h"
 
@@ -61,8 +62,15 @@ TEST(PrintFloat, AsPrintfForRandomAndNearTieValues) {
 }
 
 TEST(PrintInteger, AsPrintf) {
-    for (int64_t v : {int64_t{0}, int64_t{7}, int64_t{-1}, int64_t{4200}, int64_t{-273}, int64_t{2147483647},
-                      int64_t{-2147483647} - 1, std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()}) {
+    std::vector<int64_t> values = {0, 7, -1, 4200, -273, 2147483647, int64_t{-2147483647} - 1,
+                                   std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()};
+    // Each change of the digit count, both signs.
+    for (int64_t p = 1; p <= std::numeric_limits<int64_t>::max() / 10; p *= 10)
+        for (int64_t v : {p - 1, p, p * 10 - 1}) {
+            values.push_back(v);
+            values.push_back(-v);
+        }
+    for (int64_t v : values) {
         char text[fn::number_text_size];
         char want[32];
         std::snprintf(want, sizeof want, "%lld", static_cast<long long>(v));
@@ -78,6 +86,11 @@ TEST(JoinNumber, GroupNamesAndTheirLimit) {
     EXPECT_STREQ(name, "MQTT_TOPIC_4294967295");
     EXPECT_FALSE(fn::join_number(name, 14, "PTZ_PRESET_IS", 1));
     EXPECT_TRUE(fn::join_number(name, 15, "PTZ_PRESET_IS", 1));
+    for (unsigned p = 1; p <= 1000000000u; p *= 10)
+        for (unsigned v : {p - 1, p, p + 1}) {
+            ASSERT_TRUE(fn::join_number(name, sizeof name, "FAN_", v));
+            EXPECT_EQ(std::string(name), "FAN_" + std::to_string(v));
+        }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "expand/engine.h"
 #include "expand/output.h"
+#include "numbers.h"
 #include "sources/statuscache_query.h"
 
 namespace fn::dynamic_text {
@@ -35,13 +36,13 @@ element read_mqtt(const char *at) noexcept {
         return {which == '\0' ? 3u : 4u, which == '\0' ? shape::unfinished : shape::gives_nothing};
     const char *number = at + 4;
     // In 64 bits on every target, as a 64-bit camera reads it.
-    char *end = nullptr;
-    long long value = std::strtoll(number, &end, 10);
+    int64_t value = 0;
+    const char *end = scan_int64(number, value);
     if (end == number) return {*number == '\0' ? 4u : 5u, *number == '\0' ? shape::unfinished : shape::gives_nothing};
     // The count follows the topic number, not the characters it took: a
     // topic above 9 takes two characters at least ("12", "-1"), so the
     // count stays inside the template.
-    uint32_t topic = static_cast<uint32_t>(static_cast<unsigned long long>(value) & 0xffffffffULL);
+    uint32_t topic = static_cast<uint32_t>(static_cast<uint64_t>(value) & 0xffffffffULL);
     return {topic <= 9 ? 5u : 6u, shape::whole, which, topic};
 }
 
@@ -73,7 +74,8 @@ step dynamic_text(expansion &x, const char *at) noexcept {
     // "D" leaves any "#D" in the text as it is, so the nesting stops here;
     // the nested call has its own expansion_state. It returns 0 when its
     // own text did not fit, and then nothing of it is taken.
-    int n = expand_timeval(x.tail(), x.tail_size(), text, x.ctx(), x.when(), "D", x.time_out_of_range(), true);
+    int n = expand_timeval(x.tail(), x.tail_size(), text, x.ctx(), x.when(), "D", x.time_out_of_range(),
+                           x.zone_read());
     return {e.consumed, x.take(static_cast<size_t>(n))};
 }
 

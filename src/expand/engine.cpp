@@ -4,6 +4,7 @@
 #include "expand/engine.h"
 #include "expand/bytes.h"
 #include "expand/time_format.h"
+#include "numbers.h"
 
 #include <algorithm>
 #include <climits>
@@ -119,6 +120,8 @@ bool expansion::append_fixed(size_t n, const char *fmt, ...) noexcept {
     return true;
 }
 
+bool expansion::has_percent_long(const char *s, size_t n) noexcept { return std::memchr(s, '%', n) != nullptr; }
+
 bool expansion::append_decimal(size_t n, int64_t value, char pad) noexcept {
     if (!fits(n)) return false;
     // With a width of n, printf prints at least n characters and the cut
@@ -138,14 +141,11 @@ bool expansion::append_decimal(size_t n, int64_t value, char pad) noexcept {
                                          1000000000,
                                          10000000000ULL,
                                          100000000000ULL};
-    if (value >= 0 && n < std::size(limit) && static_cast<uint64_t>(value) < limit[n]) {
-        uint64_t v = static_cast<uint64_t>(value);
-        size_t i = n;
-        do {
-            out[--i] = static_cast<char>('0' + v % 10);
-            v /= 10;
-        } while (v != 0);
-        while (i > 0) out[--i] = pad;
+    if (value >= 0 && n > 0 && n < std::size(limit) && static_cast<uint64_t>(value) < limit[n]) {
+        const uint64_t v = static_cast<uint64_t>(value);
+        const size_t digits = decimal_digits(v);
+        for (size_t i = 0; i < n - digits; ++i) out[i] = pad;
+        put_fixed_digits(out + n - digits, v, digits);
         return true;
     }
     // A negative value, or one wider than the piece. The digits of |value|,
@@ -211,6 +211,17 @@ void copy_raw(char *dst, const char *raw, size_t n) noexcept {
     dst[n] = '\0';
 }
 
+// Copies n bytes that do not overlap; the pieces between the codes of a
+// file name are mostly a character or two, which a call of memcpy costs
+// more than.
+inline void copy_short(char *out, const char *from, size_t n) noexcept {
+    if (n > 8) {
+        std::memcpy(out, from, n);
+        return;
+    }
+    for (size_t i = 0; i < n; ++i) out[i] = from[i];
+}
+
 // Where quick_format finds each quick code's value: "%Y" first, the only
 // one four digits wide.
 constexpr std::array<uint8_t, 256> quick_code_index = [] {
@@ -220,13 +231,6 @@ constexpr std::array<uint8_t, 256> quick_code_index = [] {
     return t;
 }();
 
-// Writes v as exactly `width` decimal digits, zero-padded.
-void put_digits(char *out, unsigned v, size_t width) noexcept {
-    for (size_t i = width; i > 0; --i) {
-        out[i - 1] = static_cast<char>('0' + v % 10);
-        v /= 10;
-    }
-}
 
 // Formats the raw text as strftime would when its only '%' are the quick
 // codes recorded during the walk, which print fixed-width digits in every
@@ -253,11 +257,11 @@ bool quick_format(char *dst, size_t size, const char *raw, size_t n, const size_
     char *out = dst;
     size_t from = 0;
     for (size_t i = 0; i < codes; ++i) {
-        std::memcpy(out, raw + from, at[i] - from);
+        copy_short(out, raw + from, at[i] - from);
         out += at[i] - from;
         const unsigned k = quick_code_index[static_cast<unsigned char>(code[i])];
         const size_t width = k == 0 ? 4 : 2;
-        put_digits(out, values[k], width);
+        put_fixed_digits(out, values[k], width);
         out += width;
         from = at[i] + 2;
     }
@@ -445,7 +449,6 @@ private:
             copy_raw(x_.dst_, x_.raw_, x_.pos_);
             return static_cast<int>(x_.pos_);
         }
-        // The time zone was read when the call began.
         if (x_.when_->tv_sec <= 0) {
             x_.dst_[0] = ' ';
             x_.dst_[1] = '\0';
@@ -460,10 +463,11 @@ private:
             copy_raw(x_.dst_, x_.raw_, x_.pos_);
             return static_cast<int>(x_.pos_);
         }
+        x_.read_zone();
         struct tm local;
         if (localtime_r(&seconds, &local) == nullptr) return 0;
         size_t n;
-        if (!x_.quick_ || !quick_format(x_.dst_, x_.size_, x_.raw_, x_.pos_, x_.quick_at_, x_.quick_code_,
+        if (!quick_codes_alone() || !quick_format(x_.dst_, x_.size_, x_.raw_, x_.pos_, x_.quick_at_, x_.quick_code_,
                                         x_.quick_codes_, local, &n))
             n = format_time(x_.dst_, x_.size_, x_.raw_, x_.pos_, local);
         if (n == 0) {
@@ -472,6 +476,11 @@ private:
             return 0;
         }
         return static_cast<int>(n);
+    }
+
+    // Whether the codes the walk noted are the raw text's only '%'.
+    bool quick_codes_alone() const noexcept {
+        return x_.quick_ && x_.quick_codes_ != 0 && std::memchr(x_.raw_, '%', x_.quick_at_[0]) == nullptr;
     }
 
     expansion &x_;
@@ -509,33 +518,6 @@ std::span<const formatname_description> engine_descriptions() noexcept { return 
 
 namespace {
 
-// Reads a decimal number as strtol with base 10 does in the C locale on a
-// 64-bit camera: blanks, a sign, digits, saturated at the limits of 64
-// bits, whatever width long has here. Returns the character after it, or
-// `text` itself when no digit was read.
-const char *scan_int64(const char *text, int64_t &value) noexcept {
-    const char *p = text;
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-    const bool negative = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
-    if (*p < '0' || *p > '9') return text;
-    const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
-    const uint64_t cutoff = limit / 10;
-    const unsigned cut_digit = static_cast<unsigned>(limit % 10);
-    uint64_t v = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        const unsigned digit = static_cast<unsigned>(*p - '0');
-        if (v > cutoff || (v == cutoff && digit > cut_digit)) {
-            v = limit;
-            while (*p >= '0' && *p <= '9') ++p;
-            break;
-        }
-        v = v * 10 + digit;
-    }
-    value = negative ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
-    return p;
-}
-
 // Reads "SECONDS:MICROSECONDS" as sscanf's "%ld:%ld" does on a 64-bit
 // camera: blanks and a sign before each number, what is not converted stays
 // 0, saturated where scanf's behaviour is undefined. The seconds of a file
@@ -561,36 +543,58 @@ constexpr T saturated(int64_t v) noexcept {
 
 }  // namespace
 
-int expand_timeval(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
-                   const struct timeval *when, const char *keep, bool time_out_of_range, bool zone_read) noexcept {
-    if (dst == nullptr || size == 0) return 0;
-    // Every call with a time reads the time zone anew, once, before any
-    // nested call of its dynamic texts converts the time.
-    if (when != nullptr && !zone_read) tzset();
-    char *scratch = static_cast<char *>(std::malloc(size));
+namespace {
+
+// The scratch buffer of a destination of up to PATH_MAX bytes lives on the
+// stack (a nested call's up to a smaller size), so a call into such a
+// destination allocates nothing; a larger one gets its scratch from the
+// heap.
+constexpr size_t stack_scratch_size = 4096;
+constexpr size_t nested_stack_scratch_size = 1024;
+
+template <size_t StackBytes>
+int expand_with_scratch(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
+                        const struct timeval *when, const char *keep, bool time_out_of_range,
+                        bool *zone_read) noexcept {
+    char on_stack[StackBytes];
+    char *scratch = size <= StackBytes ? on_stack : static_cast<char *>(std::malloc(size));
     if (scratch == nullptr) return 0;
     int result = 0;
     if (size == 1 || tmpl == nullptr) {
         dst[0] = '\0';
     } else {
-        expansion x(dst, size, scratch, ctx, when);
+        expansion x(dst, size, scratch, ctx, when, zone_read);
         if (time_out_of_range) x.set_time_out_of_range();
         result = walk(x, tmpl, keep).run();
     }
-    std::free(scratch);
+    if (scratch != on_stack) std::free(scratch);
     return result;
+}
+
+}  // namespace
+
+int expand_timeval(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
+                   const struct timeval *when, const char *keep, bool time_out_of_range, bool *zone_read) noexcept {
+    if (dst == nullptr || size == 0) return 0;
+    if (zone_read != nullptr)
+        return expand_with_scratch<nested_stack_scratch_size>(dst, size, tmpl, ctx, when, keep, time_out_of_range,
+                                                              zone_read);
+    // A call reads the time zone anew, once, when it first converts the
+    // time to local time, its nested calls included.
+    bool read = false;
+    return expand_with_scratch<stack_scratch_size>(dst, size, tmpl, ctx, when, keep, time_out_of_range, &read);
 }
 
 int expand_at(char *dst, size_t size, const char *tmpl, formatname_context *ctx, const event_time *when,
               const char *keep) noexcept {
-    if (when == nullptr) return expand_timeval(dst, size, tmpl, ctx, nullptr, keep, false, false);
+    if (when == nullptr) return expand_timeval(dst, size, tmpl, ctx, nullptr, keep, false, nullptr);
     // Beyond time_t (only a 32-bit one): a negative time stays negative, a
     // later one fails as its local time conversion would.
     struct timeval native;
     native.tv_sec = saturated<time_t>(when->seconds);
     native.tv_usec = saturated<suseconds_t>(when->microseconds);
     return expand_timeval(dst, size, tmpl, ctx, &native, keep,
-                          !fits<time_t>(when->seconds) && when->seconds > 0, false);
+                          !fits<time_t>(when->seconds) && when->seconds > 0, nullptr);
 }
 
 }  // namespace fn
@@ -628,7 +632,7 @@ int formatstring_time64(char *dst, size_t size, const char *tmpl, formatname_con
 #else
 int formatstring_full(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
                       const struct timeval *when, const char *keep) noexcept {
-    return fn::expand_timeval(dst, size, tmpl, ctx, when, keep, false, false);
+    return fn::expand_timeval(dst, size, tmpl, ctx, when, keep, false, nullptr);
 }
 
 int formatstring(char *dst, size_t size, const char *tmpl, formatname_context *ctx,

@@ -113,11 +113,12 @@ struct event_time {
 
 // formatstring_full() with the time as this build's struct timeval (null
 // for none), for nested expansions; time_out_of_range as in expansion.
-// zone_read: the calling expansion has read the time zone already (a
-// nested call); otherwise the call reads it.
+// zone_read: null for a call of its own, which reads the time zone when
+// it first needs local time; a nested call gets its caller's flag, so the
+// zone is read once in all.
 int expand_timeval(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
                    const struct timeval *when, const char *keep, bool time_out_of_range,
-                   bool zone_read) noexcept;
+                   bool *zone_read) noexcept;
 
 // formatstring_full() with a 64-bit time (null for none). A time that this
 // build's time_t cannot hold is never cut: a negative one counts as

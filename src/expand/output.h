@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 
 #include "formatname.h"
 #include "sources/statuscache_query.h"
@@ -34,9 +35,9 @@ struct expansion_state {
 // so the raw text is at most size - 2 characters long.
 class expansion {
 public:
-    expansion(char *dst, size_t size, char *scratch, formatname_context *ctx,
-              const struct timeval *when) noexcept
-        : dst_(dst), size_(size), raw_(scratch), ctx_(ctx), when_(when) {}
+    expansion(char *dst, size_t size, char *scratch, formatname_context *ctx, const struct timeval *when,
+              bool *zone_read) noexcept
+        : dst_(dst), size_(size), raw_(scratch), ctx_(ctx), when_(when), zone_read_(zone_read) {}
 
     expansion(const expansion &) = delete;
     expansion &operator=(const expansion &) = delete;
@@ -50,8 +51,9 @@ public:
     bool append(const char *s, size_t n) noexcept {
         if (n == 0) return true;
         if (!fits(n)) return false;
-        // A '%' in a piece is a time code for strftime too.
-        if (quick_ && std::memchr(s, '%', n) != nullptr) quick_ = false;
+        // A '%' in a piece is a time code for strftime too. Before the
+        // first quick code the final stage looks for one itself.
+        if (quick_codes_ != 0 && quick_ && has_percent(s, n)) quick_ = false;
         std::memcpy(raw_ + pos_, s, n);
         pos_ += n;
         return true;
@@ -100,10 +102,29 @@ public:
     // place, and the final stage fails as a failed local time conversion.
     bool time_out_of_range() const noexcept { return time_out_of_range_; }
     void set_time_out_of_range() noexcept { time_out_of_range_ = true; }
+    // Reads the time zone (tzset) unless this call or the call that nests
+    // it has done so already: once per call, and only when the call
+    // converts a time, so a change of the zone shows at the next call.
+    void read_zone() noexcept {
+        if (*zone_read_) return;
+        tzset();
+        *zone_read_ = true;
+    }
+    bool *zone_read() const noexcept { return zone_read_; }
     expansion_state &state() noexcept { return state_; }
 
 private:
     friend class walk;
+
+    // Whether s holds a '%' among its n characters; pieces are mostly
+    // short, and a call of memchr costs more than looking at them.
+    static bool has_percent_long(const char *s, size_t n) noexcept;
+    static bool has_percent(const char *s, size_t n) noexcept {
+        if (n > 16) return has_percent_long(s, n);
+        for (size_t i = 0; i < n; ++i)
+            if (s[i] == '%') return true;
+        return false;
+    }
 
     char *dst_;
     size_t size_;
@@ -111,15 +132,17 @@ private:
     size_t pos_ = 0;
     formatname_context *ctx_;
     const struct timeval *when_;
+    bool *zone_read_;
     bool time_out_of_range_ = false;
     expansion_state state_;
 
     // The two-digit and year codes ("%Y", "%m", "%d", "%H", "%M", "%S",
     // "%y") that the template put into the raw text, by position, while
     // they are the text's only '%': the final stage then prints them
-    // without looking for them again. Any other '%' in the raw text (another
-    // code, or one that came with a piece) clears quick_. Number pieces
-    // never hold one.
+    // without looking for them again. Any other '%' in the raw text after
+    // the first of them (another code, or one that came with a piece)
+    // clears quick_; the final stage looks for one before the first.
+    // Number pieces never hold one.
     static constexpr size_t max_quick_codes = 16;
     size_t quick_at_[max_quick_codes];
     char quick_code_[max_quick_codes];

@@ -32,6 +32,8 @@ size_t digits(unsigned n) noexcept {
     return k;
 }
 
+bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
+
 // n characters from at, or fewer when the template ends first.
 size_t within(const char *at, size_t n) noexcept { return strnlen(at, n); }
 
@@ -74,6 +76,9 @@ step degrees(expansion &x, int value, size_t consumed) noexcept {
 element read_sensor_temperature(const char *at) noexcept {
     if (at[2] == '\0' || at[3] == '\0') return {2, shape::unfinished};
     const char letter = at[2];
+    // The usual form, one digit from 1: "#TC1".
+    if ((letter == 'C' || letter == 'F') && at[3] >= '1' && at[3] <= '9' && !is_digit(at[4]))
+        return {4, shape::whole, letter, static_cast<uint32_t>(at[3] - '0')};
     unsigned n = 0;
     if ((letter != 'C' && letter != 'F') || !scan_unsigned(at + 3, n) || n == 0) return {4, shape::gives_nothing};
     // The count follows the number as printed, not as written: "#TC012"
@@ -85,6 +90,8 @@ element read_sensor_temperature(const char *at) noexcept {
 // scanf's "%i" forms, so "#JA08" reads area 0 (octal stops at the 8) and
 // "#JA0x" reads 0 from two characters.
 element read_image_temperature(const char *at) noexcept {
+    // "#JC" and "#JF" whatever follows them.
+    if (at[2] == 'C' || at[2] == 'F') return {3, shape::whole, at[2]};
     char letter = '\0';
     int before = -1;
     int after = -1;
@@ -101,6 +108,8 @@ element read_image_temperature(const char *at) noexcept {
 // "#U": the fan number as scanf's "U%u" reads it.
 element read_fan_status(const char *at) noexcept {
     if (at[2] == '\0') return {2, shape::unfinished};
+    // The usual form, one digit from 1: "#U1".
+    if (at[2] >= '1' && at[2] <= '9' && !is_digit(at[3])) return {3, shape::whole, '\0', static_cast<uint32_t>(at[2] - '0')};
     unsigned n = 0;
     if (!scan_unsigned(at + 2, n) || n == 0) return {3, shape::gives_nothing};
     return {within(at, 2 + digits(n)), shape::whole, '\0', n};

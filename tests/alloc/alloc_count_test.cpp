@@ -1,9 +1,12 @@
-// Every expansion call allocates exactly one scratch buffer, whatever the
-// template holds (dynamic text aside, whose nested call has its own).
+// An expansion call into a destination of up to 4096 bytes allocates
+// nothing; a larger destination costs exactly one scratch buffer, whatever
+// the template holds. A dynamic text's nested call has a scratch buffer of
+// its own, on the stack for up to 1024 bytes of room.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <statuscache_control.h>
 #include <sys/socket.h>
@@ -16,7 +19,10 @@
 
 namespace {
 
-TEST(Allocations, OnePerExpansionCall) {
+// The scratch buffer's allocations for a destination of `size` bytes.
+size_t scratch_allocations(size_t size) { return size <= 4096 ? 0 : 1; }
+
+TEST(Allocations, NoneUpToPathMaxOneBeyond) {
     setenv("TZ", "UTC", 1);
     formatname_context *ctx = static_cast<formatname_context *>(std::calloc(1, sizeof *ctx));
     ctx->event_name = strdup("motion");
@@ -33,32 +39,62 @@ TEST(Allocations, OnePerExpansionCall) {
         "%A%A%A%A%A%A%A%A%A%A",
     };
     struct timeval when = {1700000000, 250000};
-    char dst[48];
     // The first call reads the time zone, which allocates once for the
     // process; only the steady state is counted.
-    formatstring(dst, sizeof dst, "%Y", ctx, &when);
-    for (const char *tmpl : templates) {
-        const struct timeval *times[] = {&when, nullptr};
-        for (const struct timeval *t : times) {
+    char first[8];
+    formatstring(first, sizeof first, "%Y", ctx, &when);
+    for (size_t size : {48, 4096, 4097, 20000}) {
+        std::vector<char> dst(size);
+        const size_t expected = scratch_allocations(size);
+        for (const char *tmpl : templates) {
+            const struct timeval *times[] = {&when, nullptr};
+            for (const struct timeval *t : times) {
+                fnt::heap::start();
+                formatstring(dst.data(), size, tmpl, ctx, t);
+                EXPECT_EQ(fnt::heap::stop(), expected) << tmpl << " into " << size;
+                fnt::heap::start();
+                formatstring_full(dst.data(), size, tmpl, ctx, t, "s");
+                EXPECT_EQ(fnt::heap::stop(), expected) << tmpl << " into " << size;
+            }
             fnt::heap::start();
-            formatstring(dst, sizeof dst, tmpl, ctx, t);
-            EXPECT_EQ(fnt::heap::stop(), 1u) << tmpl;
-            fnt::heap::start();
-            formatstring_full(dst, sizeof dst, tmpl, ctx, t, "s");
-            EXPECT_EQ(fnt::heap::stop(), 1u) << tmpl;
+            formatname(dst.data(), size, tmpl, ctx, "dir/1700000000:250000");
+            EXPECT_EQ(fnt::heap::stop(), expected) << tmpl << " into " << size;
         }
-        fnt::heap::start();
-        formatname(dst, sizeof dst, tmpl, ctx, "dir/1700000000:250000");
-        EXPECT_EQ(fnt::heap::stop(), 1u) << tmpl;
     }
     std::free(ctx->event_name);
     std::free(ctx->trigger);
     std::free(ctx);
 }
 
+// A dynamic text's nested call: its scratch buffer is on the stack while the
+// room behind the text so far is up to 1024 bytes.
+TEST(Allocations, NestedDynamicTextOnlyForLargeRoom) {
+    setenv("TZ", "UTC", 1);
+    sc_stub_clear();
+    sc_stub_set_text("DYNAMIC_TEXT_IS_IND1", "DYNAMIC_TEXT", "Gate #v %H");
+    formatname_context *ctx = formatname_new("motion", "1", nullptr, nullptr);
+    ASSERT_NE(ctx, nullptr);
+    struct timeval when = {1700000000, 250000};
+    const struct {
+        size_t size;
+        size_t allocations;
+    } cases[] = {{256, 0}, {1024, 0}, {1030, 1}, {4096, 1}, {8192, 2}};
+    char first[64];
+    formatstring(first, sizeof first, "#D1", ctx, &when);
+    for (const auto &c : cases) {
+        std::vector<char> dst(c.size);
+        fnt::heap::start();
+        const int n = formatstring(dst.data(), c.size, "ab#D1", ctx, &when);
+        EXPECT_EQ(fnt::heap::stop(), c.allocations) << c.size;
+        EXPECT_STREQ(dst.data(), "abGate 1 22") << c.size;
+        EXPECT_EQ(n, 11);
+    }
+    formatname_free(ctx);
+}
+
 // Device data is read into the call's own state and stack buffers; the
 // context's caches allocate on their first fill only.
-TEST(Allocations, OnePerExpansionCallWithDeviceData) {
+TEST(Allocations, NoneWithDeviceData) {
     setenv("TZ", "UTC", 1);
     fnt::test_root root;
     fnt::fake_datacache device(root);
@@ -108,7 +144,7 @@ TEST(Allocations, OnePerExpansionCallWithDeviceData) {
         formatstring(dst, sizeof dst, tmpl, ctx, &when);
         fnt::heap::start();
         formatstring(dst, sizeof dst, tmpl, ctx, &when);
-        EXPECT_EQ(fnt::heap::stop(), 1u) << tmpl << " gave " << dst;
+        EXPECT_EQ(fnt::heap::stop(), 0u) << tmpl << " gave " << dst;
     }
     formatname_free(ctx);
     fnt::reset_net_fakes();
