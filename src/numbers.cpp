@@ -8,42 +8,36 @@ namespace fn {
 
 namespace {
 
-// The decimal digits of v, from the right, ending at end; returns where
-// they start.
-char *digits_before(char *end, uint64_t v) noexcept {
-    const size_t count = decimal_digits(v);
-    put_fixed_digits(end - count, v, count);
-    return end - count;
-}
-
 constexpr uint64_t powers_of_ten[] = {1, 10, 100, 1000};
 
 }  // namespace
 
-size_t print_float(char *buf, float value, unsigned decimals, bool plus) noexcept {
-    const double v = static_cast<double>(value);
-    const double scaled = std::fabs(v) * static_cast<double>(powers_of_ten[decimals]);
-    if (decimals > 3 || !std::isfinite(v) || scaled >= 9007199254740992.0 /* 2^53 */) {
-        static constexpr const char *formats[2][4] = {{"%.0f", "%.1f", "%.2f", "%.3f"},
-                                                      {"%+.0f", "%+.1f", "%+.2f", "%+.3f"}};
-        char text[number_text_size + 1];
+namespace {
+
+// Through printf: the values beyond the exact method.
+size_t print_float_by_printf(char *buf, double v, unsigned decimals, bool plus) noexcept {
+    static constexpr const char *formats[2][4] = {{"%.0f", "%.1f", "%.2f", "%.3f"},
+                                                  {"%+.0f", "%+.1f", "%+.2f", "%+.3f"}};
+    char text[number_text_size + 1];
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-        int n = std::snprintf(text, sizeof text, formats[plus ? 1 : 0][decimals > 3 ? 3 : decimals], v);
+    int n = std::snprintf(text, sizeof text, formats[plus ? 1 : 0][decimals > 3 ? 3 : decimals], v);
 #pragma GCC diagnostic pop
-        if (n < 0) return 0;
-        const size_t length = static_cast<size_t>(n) < number_text_size ? static_cast<size_t>(n) : number_text_size;
-        std::memcpy(buf, text, length);
-        return length;
-    }
-    // Exact: the whole part and the rest of the scaled value.
+    if (n < 0) return 0;
+    const size_t length = static_cast<size_t>(n) < number_text_size ? static_cast<size_t>(n) : number_text_size;
+    std::memcpy(buf, text, length);
+    return length;
+}
+
+// Exact: the whole part and the rest of the value scaled by 10^Decimals,
+// below 2^53.
+template <unsigned Decimals>
+size_t print_scaled(char *buf, double v, double scaled, bool plus) noexcept {
+    constexpr uint64_t unit = powers_of_ten[Decimals];
     uint64_t whole = static_cast<uint64_t>(scaled);
     const double rest = scaled - static_cast<double>(whole);
     if (rest > 0.5 || (rest == 0.5 && (whole & 1) != 0)) ++whole;
-
-    const uint64_t unit = powers_of_ten[decimals];
-    uint64_t integral = whole / unit;
-    uint64_t fraction = whole % unit;
+    const uint64_t integral = whole / unit;
     char *out = buf;
     // printf shows the sign of a negative value even when it rounds to zero.
     if (std::signbit(v))
@@ -53,23 +47,36 @@ size_t print_float(char *buf, float value, unsigned decimals, bool plus) noexcep
     const size_t digits = decimal_digits(integral);
     put_fixed_digits(out, integral, digits);
     out += digits;
-    if (decimals > 0) {
+    if constexpr (Decimals > 0) {
         *out = '.';
-        put_fixed_digits(out + 1, fraction, decimals);
-        out += 1 + decimals;
+        put_fixed_digits(out + 1, whole % unit, Decimals);
+        out += 1 + Decimals;
     }
     return static_cast<size_t>(out - buf);
 }
 
+}  // namespace
+
+size_t print_float(char *buf, float value, unsigned decimals, bool plus) noexcept {
+    const double v = static_cast<double>(value);
+    if (decimals > 3 || !std::isfinite(v)) return print_float_by_printf(buf, v, decimals, plus);
+    const double scaled = std::fabs(v) * static_cast<double>(powers_of_ten[decimals]);
+    if (scaled >= 9007199254740992.0 /* 2^53 */) return print_float_by_printf(buf, v, decimals, plus);
+    switch (decimals) {
+        case 0: return print_scaled<0>(buf, v, scaled, plus);
+        case 1: return print_scaled<1>(buf, v, scaled, plus);
+        case 2: return print_scaled<2>(buf, v, scaled, plus);
+        default: return print_scaled<3>(buf, v, scaled, plus);
+    }
+}
+
 size_t print_integer(char *buf, int64_t value) noexcept {
-    char text[number_text_size];
-    char *const end = text + sizeof text;
     const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    char *start = digits_before(end, magnitude);
-    if (value < 0) *--start = '-';
-    const size_t length = static_cast<size_t>(end - start);
-    std::memcpy(buf, start, length);
-    return length;
+    char *out = buf;
+    if (value < 0) *out++ = '-';
+    const size_t count = decimal_digits(magnitude);
+    put_fixed_digits(out, magnitude, count);
+    return static_cast<size_t>(out + count - buf);
 }
 
 }  // namespace fn

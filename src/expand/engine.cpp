@@ -211,17 +211,6 @@ void copy_raw(char *dst, const char *raw, size_t n) noexcept {
     dst[n] = '\0';
 }
 
-// Copies n bytes that do not overlap; the pieces between the codes of a
-// file name are mostly a character or two, which a call of memcpy costs
-// more than.
-inline void copy_short(char *out, const char *from, size_t n) noexcept {
-    if (n > 8) {
-        std::memcpy(out, from, n);
-        return;
-    }
-    for (size_t i = 0; i < n; ++i) out[i] = from[i];
-}
-
 // Where quick_format finds each quick code's value: "%Y" first, the only
 // one four digits wide.
 constexpr std::array<uint8_t, 256> quick_code_index = [] {
@@ -257,7 +246,7 @@ bool quick_format(char *dst, size_t size, const char *raw, size_t n, const size_
     char *out = dst;
     size_t from = 0;
     for (size_t i = 0; i < codes; ++i) {
-        copy_short(out, raw + from, at[i] - from);
+        copy_small(out, raw + from, at[i] - from);
         out += at[i] - from;
         const unsigned k = quick_code_index[static_cast<unsigned char>(code[i])];
         const size_t width = k == 0 ? 4 : 2;

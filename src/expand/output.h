@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "expand/bytes.h"
 #include "formatname.h"
 #include "sources/statuscache_query.h"
 
@@ -54,7 +55,7 @@ public:
         // A '%' in a piece is a time code for strftime too. Before the
         // first quick code the final stage looks for one itself.
         if (quick_codes_ != 0 && quick_ && has_percent(s, n)) quick_ = false;
-        std::memcpy(raw_ + pos_, s, n);
+        copy_small(raw_ + pos_, s, n);
         pos_ += n;
         return true;
     }
