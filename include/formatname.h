@@ -14,8 +14,9 @@
  * formatname_release_modifiers(), formatname_check(), get_daynight(),
  * format_camera_info(), format_optic_info() and the probes (each on its own
  * buffers, records and flags). What is shared by the whole process:
- *   - the C library's time zone, which every expansion with a time re-reads
- *     (tzset()): a host that changes TZ does so while no expansion runs;
+ *   - the C library's time zone, which every expansion that converts a
+ *     time to local time re-reads, once (tzset()): a change of TZ shows at
+ *     the next such expansion; a host changes TZ while no expansion runs;
  *   - `ignored`, which the library stores into with relaxed atomic stores
  *     from any thread; a host that reads it while calls run elsewhere reads
  *     it atomically too;
@@ -28,6 +29,17 @@
  * identifier, formatname_claim_sequence_number(), formatname_exit() and
  * formatname_exit_checked()): the wait blocks the calling thread, and only
  * it, until the lock is free.
+ *
+ * Memory: an expansion into a destination of up to 4096 bytes allocates
+ * nothing: its scratch buffer is on the calling thread's stack, as is a
+ * nested dynamic text's for up to 1024 bytes of room (5 KiB of stack for
+ * the two). A larger destination costs one allocation per call, and one
+ * more for each dynamic text expanded into more room than 1024 bytes.
+ *
+ * GLib (libglib-2.0.so.0) reads /etc/event_desc.list for "#E" and is not
+ * linked: the first "#E" that reads the file loads it, once per process,
+ * and it stays loaded. Without it "#E" gives nothing. A camera's image
+ * carries GLib for the library all the same.
  *
  * Logging goes to syslog(3) as the host has set it up; the library never
  * opens or configures the log.

@@ -21,7 +21,8 @@
 
 // The key-file calls are watched from here: each call is recorded and
 // passed on to GLib, so the tests see how often and in which order the
-// file is read.
+// file is read. The library finds them in this program's dynamic symbol
+// table before it looks into GLib.
 namespace {
 
 std::vector<std::string> &glib_trace() {
@@ -29,9 +30,12 @@ std::vector<std::string> &glib_trace() {
     return trace;
 }
 
+// The library loads GLib itself when "#E" first needs it; the real calls
+// are those of that same GLib.
 template <typename F>
 F glib_next(const char *symbol) {
-    return reinterpret_cast<F>(dlsym(RTLD_NEXT, symbol));
+    static void *glib = dlopen("libglib-2.0.so.0", RTLD_LAZY | RTLD_LOCAL);
+    return reinterpret_cast<F>(dlsym(glib, symbol));
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 //
 // The sentence is built on first use and kept in the context. A trigger
 // that yields none is tried again at the next "#E", reading the file anew.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <glib.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <syslog.h>
 #include <unistd.h>
@@ -32,8 +34,59 @@ enum description { videoloss, boot, manual, motion, input, preset };
 
 constexpr size_t key_count = 6;
 
+// GLib's key-file parser, loaded when "#E" first reads the file: a program
+// that never describes an event, such as the tool naming one file, does not
+// pay for loading GLib at its start. Each call is looked up first where the
+// program's own symbols are (a host or test that defines or already loaded
+// it), then in the GLib loaded here. Without GLib the file counts as one
+// that does not load. The library stays loaded for the life of the process.
+struct key_file_calls {
+    GKeyFile *(*key_file_new)(void);
+    gboolean (*load_from_file)(GKeyFile *, const gchar *, GKeyFileFlags, GError **);
+    gchar *(*get_string)(GKeyFile *, const gchar *, const gchar *, GError **);
+    void (*key_file_unref)(GKeyFile *);
+    void (*error_free)(GError *);
+    void (*free)(gpointer);
+};
+
+constexpr const char glib_soname[] = "libglib-2.0.so.0";
+
+key_file_calls glib_calls;
+bool glib_loaded = false;
+pthread_once_t glib_once = PTHREAD_ONCE_INIT;
+
+template <typename F>
+bool find(void *library, const char *name, F &call) noexcept {
+    void *address = dlsym(RTLD_DEFAULT, name);
+    if (address == nullptr) address = dlsym(library, name);
+    call = reinterpret_cast<F>(address);
+    return call != nullptr;
+}
+
+void load_glib() noexcept {
+    void *library = dlopen(glib_soname, RTLD_LAZY | RTLD_LOCAL);
+    if (library == nullptr) {
+        const char *why = dlerror();
+        syslog(LOG_DEBUG, "event descriptions: cannot load %s: %s", glib_soname, why != nullptr ? why : "unknown error");
+        return;
+    }
+    key_file_calls &c = glib_calls;
+    glib_loaded = find(library, "g_key_file_new", c.key_file_new) &&
+                  find(library, "g_key_file_load_from_file", c.load_from_file) &&
+                  find(library, "g_key_file_get_string", c.get_string) &&
+                  find(library, "g_key_file_unref", c.key_file_unref) && find(library, "g_error_free", c.error_free) &&
+                  find(library, "g_free", c.free);
+    if (!glib_loaded) syslog(LOG_DEBUG, "event descriptions: %s lacks the key-file calls", glib_soname);
+}
+
+// The calls, or null where GLib cannot be loaded.
+const key_file_calls *glib() noexcept {
+    pthread_once(&glib_once, load_glib);
+    return glib_loaded ? &glib_calls : nullptr;
+}
+
 // The texts of one build, each as the file gives it or null. They belong to
-// the build and are released at its end.
+// the build and are released at its end; there are none without GLib.
 struct values {
     char *word[key_count] = {};
     char *text[key_count] = {};
@@ -42,9 +95,11 @@ struct values {
     values(const values &) = delete;
     values &operator=(const values &) = delete;
     ~values() {
+        const key_file_calls *g = glib_loaded ? &glib_calls : nullptr;
+        if (g == nullptr) return;
         for (size_t k = 0; k < key_count; ++k) {
-            g_free(word[k]);
-            g_free(text[k]);
+            g->free(word[k]);
+            g->free(text[k]);
         }
     }
 };
@@ -68,19 +123,27 @@ bool present_but_not_regular(const char *path) noexcept {
 // that does not load is told at debug level only, with the reason: the one
 // hint a developer gets when "#E" stays empty.
 void read_group(const char *path, const char *group, const char *const keys[], char *out[]) noexcept {
-    g_autoptr(GKeyFile) file = g_key_file_new();
+    const key_file_calls *g = glib();
+    if (g == nullptr) return;
+    GKeyFile *file = g->key_file_new();
     if (file == nullptr) return;
+    struct file_owner {
+        const key_file_calls *g;
+        GKeyFile *file;
+        ~file_owner() { g->key_file_unref(file); }
+    } owner{g, file};
     if (present_but_not_regular(path)) {
         syslog(LOG_DEBUG, "event descriptions: cannot load %s: not a regular file", path);
         return;
     }
-    g_autoptr(GError) error = nullptr;
-    if (!g_key_file_load_from_file(file, path, G_KEY_FILE_NONE, &error)) {
+    GError *error = nullptr;
+    if (!g->load_from_file(file, path, G_KEY_FILE_NONE, &error)) {
         syslog(LOG_DEBUG, "event descriptions: cannot load %s: %s", path,
                error != nullptr ? error->message : "unknown error");
+        if (error != nullptr) g->error_free(error);
         return;
     }
-    for (size_t k = 0; k < key_count; ++k) out[k] = g_key_file_get_string(file, group, keys[k], nullptr);
+    for (size_t k = 0; k < key_count; ++k) out[k] = g->get_string(file, group, keys[k], nullptr);
 }
 
 // What a description format may print, argument by argument. A format is

@@ -2,7 +2,8 @@
 # What the shipped binaries need at run time: no libstdc++ (a camera's
 # flash has no room for it). The library and the tool are C++ that keeps
 # to the C library; a new std:: container or an exception would bring
-# the C++ runtime back in as a NEEDED entry.
+# the C++ runtime back in as a NEEDED entry. Nor GLib: the library loads
+# it when an event description first reads its file.
 #
 # Usage: runtime_test.sh BINARY...
 set -u
@@ -12,6 +13,10 @@ for binary in "$@"; do
         { echo "FAIL: readelf -d $binary"; status=1; continue; }
     if grep -q '^libstdc++' <<<"$needed"; then
         echo "FAIL: $binary needs libstdc++:"
+        echo "$needed"
+        status=1
+    elif grep -q '^libglib' <<<"$needed"; then
+        echo "FAIL: $binary links GLib, which is to be loaded when first needed:"
         echo "$needed"
         status=1
     else

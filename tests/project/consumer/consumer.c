@@ -1,6 +1,8 @@
 /* A program built against an installed libformatname, as a camera program
  * outside this tree is: it finds the header and the library through
- * pkg-config or the CMake package, and expands a template. */
+ * pkg-config or the CMake package, and expands a template. GLib, which
+ * the library needs for the event descriptions' file only, is loaded when
+ * "#E" first reads that file, not when the program starts. */
 #define _POSIX_C_SOURCE 200809L
 #include <stdio.h>
 #include <stdlib.h>
@@ -8,6 +10,17 @@
 #include <time.h>
 
 #include <formatname.h>
+
+/* Whether GLib is mapped into this process. */
+static int glib_mapped(void) {
+    char line[512];
+    int found = 0;
+    FILE *maps = fopen("/proc/self/maps", "r");
+    if (maps == NULL) return -1;
+    while (!found && fgets(line, sizeof line, maps) != NULL) found = strstr(line, "libglib-2.0") != NULL;
+    fclose(maps);
+    return found;
+}
 
 int main(void) {
     char out[64];
@@ -24,6 +37,18 @@ int main(void) {
     /* The exported table is reachable as data. */
     if (sizeof formatname_modifiers / sizeof formatname_modifiers[0] != FORMATNAME_MODIFIER_COUNT)
         return 1;
+    if (glib_mapped() != 0) {
+        fprintf(stderr, "consumer: GLib loaded before any event description\n");
+        return 1;
+    }
+    formatname_context *ctx = formatname_new("motion", "1", "M1/", NULL);
+    if (ctx == NULL) return 1;
+    formatstring(out + 32, sizeof out - 32, "#E", ctx, &when);
+    formatname_free(ctx);
+    if (glib_mapped() != 1) {
+        fprintf(stderr, "consumer: GLib not loaded for an event description\n");
+        return 1;
+    }
     puts(out);
     return 0;
 }
