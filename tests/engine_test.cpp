@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
+#include <vector>
 
 #include "expand/engine.h"
 #include "context.h"
@@ -154,6 +156,37 @@ TEST_F(Engine, FormattedTextTooLongLeavesTheRawText) {
     result r = expand("%A%A", 8, &when);
     EXPECT_EQ(r.n, 0);
     EXPECT_EQ(r.text, "%A%A");
+}
+
+// The file-name codes printed without strftime, at every size of
+// destination around the result's: the result is strftime's over the raw
+// text, or the raw text and 0 where that does not fit. The destination is
+// exactly `size` bytes, so a write past it is seen.
+TEST_F(Engine, QuickCodesAtEverySizeAsStrftime) {
+    struct timeval when = {a_time, 0};
+    struct tm local;
+    const time_t seconds = a_time;
+    localtime_r(&seconds, &local);
+    const char *templates[] = {"%Y%m%d_%H%M%S", "/var/cache/recorder/motion/%Y-%m-%d/%H%M%S.250_00001.jpg",
+                               "%H%M", "a%Yb", "%y%Y%y", "0123456789abcdef%S0123456789abcdefg%M"};
+    for (const char *tmpl : templates) {
+        const size_t raw = std::strlen(tmpl);
+        for (size_t size = raw + 2; size <= raw + 12; ++size) {
+            std::vector<char> want(size);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+            const size_t n = std::strftime(want.data(), size, tmpl, &local);
+#pragma GCC diagnostic pop
+            result r = expand(tmpl, size, &when);
+            if (n == 0) {
+                EXPECT_EQ(r.n, 0) << tmpl << " in " << size;
+                EXPECT_EQ(r.text, tmpl) << tmpl << " in " << size;
+            } else {
+                EXPECT_EQ(r.n, static_cast<int>(n)) << tmpl << " in " << size;
+                EXPECT_EQ(r.text, std::string(want.data(), n)) << tmpl << " in " << size;
+            }
+        }
+    }
 }
 
 // A time whose local time cannot be had: with a 64-bit time_t, one beyond

@@ -237,24 +237,42 @@ bool quick_format(char *dst, size_t size, const char *raw, size_t n, const size_
         *result = 0;
         return true;
     }
-    // The value of each code by a table, not a switch: an indirect jump
-    // per code costs more than the digits.
-    const unsigned values[] = {static_cast<unsigned>(year),           static_cast<unsigned>(year % 100),
-                               static_cast<unsigned>(local.tm_mon + 1), static_cast<unsigned>(local.tm_mday),
-                               static_cast<unsigned>(local.tm_hour),    static_cast<unsigned>(local.tm_min),
-                               static_cast<unsigned>(local.tm_sec)};
+    // Each code's text, its digits first in four bytes, and its width. One
+    // loop, no branch that depends on which code comes: pieces of up to
+    // eight bytes and the texts are written whole, as long as the result
+    // has room for them, and what they write past their own end the next
+    // piece or text writes over.
+    char texts[7][4];
+    put_fixed_digits(texts[0], static_cast<unsigned>(year), 4);
+    put_fixed_digits(texts[1], static_cast<unsigned>(year % 100), 2);
+    put_fixed_digits(texts[2], static_cast<unsigned>(local.tm_mon + 1), 2);
+    put_fixed_digits(texts[3], static_cast<unsigned>(local.tm_mday), 2);
+    put_fixed_digits(texts[4], static_cast<unsigned>(local.tm_hour), 2);
+    put_fixed_digits(texts[5], static_cast<unsigned>(local.tm_min), 2);
+    put_fixed_digits(texts[6], static_cast<unsigned>(local.tm_sec), 2);
     char *out = dst;
+    char *const end = dst + length;
     size_t from = 0;
     for (size_t i = 0; i < codes; ++i) {
-        copy_small(out, raw + from, at[i] - from);
-        out += at[i] - from;
+        // The raw text read here ends before dst + length does, inside
+        // the scratch buffer: the result is at least as long.
+        const size_t piece = at[i] - from;
+        if (piece <= 8 && end - out >= 8)
+            std::memcpy(out, raw + from, 8);
+        else
+            copy_small(out, raw + from, piece);
+        out += piece;
         const unsigned k = quick_code_index[static_cast<unsigned char>(code[i])];
         const size_t width = k == 0 ? 4 : 2;
-        put_fixed_digits(out, values[k], width);
+        // A text of four always has room for four.
+        if (end - out >= 4)
+            std::memcpy(out, texts[k], 4);
+        else
+            std::memcpy(out, texts[k], 2);
         out += width;
         from = at[i] + 2;
     }
-    std::memcpy(out, raw + from, n - from);
+    copy_small(out, raw + from, n - from);
     out += n - from;
     *out = '\0';
     *result = length;
@@ -448,7 +466,8 @@ private:
         // A text without a '%' is its own formatted text, and local time
         // cannot fail for a time this early (its year fits an int): the
         // conversion is left out.
-        if (std::memchr(x_.raw_, '%', x_.pos_) == nullptr && static_cast<int64_t>(seconds) < latest_plain_time) {
+        if (x_.quick_codes_ == 0 && std::memchr(x_.raw_, '%', x_.pos_) == nullptr &&
+            static_cast<int64_t>(seconds) < latest_plain_time) {
             copy_raw(x_.dst_, x_.raw_, x_.pos_);
             return static_cast<int>(x_.pos_);
         }
@@ -469,7 +488,8 @@ private:
 
     // Whether the codes the walk noted are the raw text's only '%'.
     bool quick_codes_alone() const noexcept {
-        return x_.quick_ && x_.quick_codes_ != 0 && std::memchr(x_.raw_, '%', x_.quick_at_[0]) == nullptr;
+        return x_.quick_ && x_.quick_codes_ != 0 &&
+               (x_.quick_at_[0] == 0 || std::memchr(x_.raw_, '%', x_.quick_at_[0]) == nullptr);
     }
 
     expansion &x_;
