@@ -102,8 +102,12 @@ long microseconds(const struct timeval *when) noexcept {
     return when ? static_cast<long>(when->tv_usec) : 0;
 }
 
+// Keep lists are a few letters: looked through here, not by a call.
 bool is_kept(const char *keep, char c) noexcept {
-    return keep && std::strchr(keep, c) != nullptr;
+    if (keep == nullptr) return false;
+    for (; *keep != '\0'; ++keep)
+        if (*keep == c) return true;
+    return false;
 }
 
 }  // namespace
