@@ -9,6 +9,7 @@
 
 #include "expand/bytes.h"
 #include "formatname.h"
+#include "numbers.h"
 #include "sources/statuscache_query.h"
 
 namespace fn {
@@ -80,6 +81,28 @@ public:
     bool append_cut(size_t cap, const char *text, size_t n) noexcept {
         if (cap == 0) return true;
         return append(text, n < cap - 1 ? n : cap - 1);
+    }
+
+    // A number printed by print(buf), which writes at most
+    // number_text_size + 1 bytes at buf and returns how many, taken as
+    // append_cut takes a ready text. It is printed straight behind the raw
+    // text when there is room for any number there (what lies past the
+    // output position is scratch), else into a temporary: a text printed
+    // and then copied from a temporary is read back right after it was
+    // written, which the processor serves slowly.
+    template <typename Print>
+    bool append_printed(size_t cap, Print print) noexcept {
+        char temporary[number_text_size + 1];
+        const bool direct = size_ - pos_ >= sizeof temporary;
+        char *const at = raw_ + pos_;
+        size_t n = print(direct ? at : temporary);
+        if (cap == 0) return true;
+        if (n > cap - 1) n = cap - 1;
+        if (n == 0) return true;
+        if (!fits(n)) return false;
+        if (!direct) copy_small(at, temporary, n);
+        pos_ += n;
+        return true;
     }
 
     // The room after the raw text, for a nested expansion that writes into

@@ -53,8 +53,7 @@ std::span<const formatname_description> descriptions() noexcept { return ptz_des
 step preset_number(expansion &x, const char *) noexcept {
     const ptz_preset_record *r = preset(x);
     if (r == nullptr || r->preset_nbr < 0) return {2, true};
-    char text[number_text_size];
-    return {2, x.append_cut(number_cap, text, print_integer(text, r->preset_nbr))};
+    return {2, x.append_printed(number_cap, [r](char *text) { return print_integer(text, r->preset_nbr); })};
 }
 
 step preset_name(expansion &x, const char *) noexcept {
@@ -68,29 +67,25 @@ step preset_name(expansion &x, const char *) noexcept {
 step pan(expansion &x, const char *) noexcept {
     const ptz_position_record *r = position(x);
     if (r == nullptr) return {2, true};
-    char text[number_text_size];
-    return {2, x.append_cut(number_cap, text, print_float(text, r->pan_deg, 2, true))};
+    return {2, x.append_printed(number_cap, [r](char *text) { return print_float(text, r->pan_deg, 2, true); })};
 }
 
 step tilt(expansion &x, const char *) noexcept {
     const ptz_position_record *r = position(x);
     if (r == nullptr) return {2, true};
-    char text[number_text_size];
-    return {2, x.append_cut(number_cap, text, print_float(text, r->tilt_deg, 2, true))};
+    return {2, x.append_printed(number_cap, [r](char *text) { return print_float(text, r->tilt_deg, 2, true); })};
 }
 
 step zoom_magnification(expansion &x, const char *) noexcept {
     const ptz_position_record *r = position(x);
     if (r == nullptr) return {2, true};
-    char text[number_text_size];
-    return {2, x.append_cut(number_cap, text, print_float(text, r->zoom_mag, 1, false))};
+    return {2, x.append_printed(number_cap, [r](char *text) { return print_float(text, r->zoom_mag, 1, false); })};
 }
 
 step zoom_position(expansion &x, const char *) noexcept {
     const ptz_position_record *r = position(x);
     if (r == nullptr) return {2, true};
-    char text[number_text_size];
-    return {2, x.append_cut(number_cap, text, print_integer(text, r->zoom_terno))};
+    return {2, x.append_printed(number_cap, [r](char *text) { return print_integer(text, r->zoom_terno); })};
 }
 
 }  // namespace fn::ptz

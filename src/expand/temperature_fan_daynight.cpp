@@ -63,9 +63,7 @@ step degrees(expansion &x, int value, size_t consumed) noexcept {
     if (value == no_temperature) {
         x.append("N/A", 3);
     } else {
-        char text[number_text_size];
-        size_t n = print_integer(text, value);
-        x.append(text, n < degrees_cap - 1 ? n : degrees_cap - 1);
+        x.append_printed(degrees_cap, [value](char *text) { return print_integer(text, value); });
     }
     return {consumed, true};
 }
@@ -145,10 +143,11 @@ step sensor_temperature(expansion &x, const char *at) noexcept {
     float value = 0.0f;
     if (query_sensor_temperature(e.number - 1, reading)) value = e.selector == 'C' ? reading.celsius : reading.fahrenheit;
     // "%.1f " of the value: the number and a blank.
-    char text[number_text_size + 1];
-    size_t n = print_float(text, value, 1, false);
-    text[n++] = ' ';
-    return {e.consumed, x.append_cut(sensor_cap, text, n)};
+    return {e.consumed, x.append_printed(sensor_cap, [value](char *text) {
+                size_t n = print_float(text, value, 1, false);
+                text[n++] = ' ';
+                return n;
+            })};
 }
 
 step image_temperature(expansion &x, const char *at) noexcept {
