@@ -357,28 +357,36 @@ private:
         char *const end = raw + x_.size_ - 2;
         bool fits = true;
         for (;;) {
-            unsigned char c;
-            // Knowing where the template ends lets plain text go eight
-            // bytes at a time without ever reading past the terminating NUL.
-            if (std::endian::native == std::endian::little && tmpl_end - at >= 8 && end - out >= 8) {
-                uint64_t word;
-                std::memcpy(&word, at, 8);
-                // Eight bytes of room: copying all eight is safe, and only
-                // those before the first '#' or '%' are taken.
-                std::memcpy(out, &word, 8);
-                const uint64_t marks = byte_marks(word, '#') | byte_marks(word, '%');
-                if (marks == 0) {
-                    out += 8;
-                    at += 8;
-                    continue;
-                }
-                const unsigned bit = static_cast<unsigned>(std::countr_zero(marks)) & ~7u;
-                out += bit / 8;
-                at += bit / 8;
-                c = static_cast<unsigned char>(word >> bit);
-            } else {
-                c = static_cast<unsigned char>(*at);
-                if (!stops[c]) {
+            unsigned char c = static_cast<unsigned char>(*at);
+            // A code right here is taken as it is: the eight-byte copy is
+            // for runs of plain text, and its overlapping stores slow down
+            // a text of codes one after another ("%Y%m%d").
+            if (!stops[c]) {
+                // Knowing where the template ends lets plain text go eight
+                // bytes at a time without ever reading past the terminating
+                // NUL.
+                if (std::endian::native == std::endian::little && tmpl_end - at >= 8 && end - out >= 8) {
+                    uint64_t word;
+                    uint64_t marks;
+                    for (;;) {
+                        std::memcpy(&word, at, 8);
+                        // Eight bytes of room: copying all eight is safe,
+                        // and only those before the first '#' or '%' are
+                        // taken.
+                        std::memcpy(out, &word, 8);
+                        marks = byte_marks(word, '#') | byte_marks(word, '%');
+                        if (marks != 0) break;
+                        out += 8;
+                        at += 8;
+                        if (tmpl_end - at < 8 || end - out < 8) break;
+                    }
+                    // The rest, shorter than eight, byte by byte.
+                    if (marks == 0) continue;
+                    const unsigned bit = static_cast<unsigned>(std::countr_zero(marks)) & ~7u;
+                    out += bit / 8;
+                    at += bit / 8;
+                    c = static_cast<unsigned char>(word >> bit);
+                } else {
                     if (out == end) {
                         fits = false;
                         break;
