@@ -14,7 +14,7 @@ namespace {
 // A null field appends nothing; a text is appended whole or not at all.
 step text(expansion &x, const char *field) noexcept {
     if (field == nullptr) return {2, true};
-    return put(x, field, 2);
+    return {2, x.append_text(field)};
 }
 
 // "#R" rounds half up for values of zero and above: r + 0.5 truncated

@@ -126,32 +126,12 @@ bool expansion::append_fixed(size_t n, const char *fmt, ...) noexcept {
 
 bool expansion::has_percent_long(const char *s, size_t n) noexcept { return std::memchr(s, '%', n) != nullptr; }
 
-bool expansion::append_decimal(size_t n, int64_t value, char pad) noexcept {
+bool expansion::append_decimal_otherwise(size_t n, int64_t value, char pad) noexcept {
     if (!fits(n)) return false;
     // With a width of n, printf prints at least n characters and the cut
     // keeps the first n: the piece is always exactly n long.
     char *out = raw_ + pos_;
     pos_ += n;
-    // The usual case: a value that has room, written from the right.
-    static constexpr uint64_t limit[] = {1,
-                                         10,
-                                         100,
-                                         1000,
-                                         10000,
-                                         100000,
-                                         1000000,
-                                         10000000,
-                                         100000000,
-                                         1000000000,
-                                         10000000000ULL,
-                                         100000000000ULL};
-    if (value >= 0 && n > 0 && n < std::size(limit) && static_cast<uint64_t>(value) < limit[n]) {
-        const uint64_t v = static_cast<uint64_t>(value);
-        const size_t digits = decimal_digits(v);
-        for (size_t i = 0; i < n - digits; ++i) out[i] = pad;
-        put_fixed_digits(out + n - digits, v, digits);
-        return true;
-    }
     // A negative value, or one wider than the piece. The digits of |value|,
     // backwards; 20 hold any 64-bit magnitude.
     char digits[20];

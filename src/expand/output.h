@@ -61,6 +61,26 @@ public:
         return true;
     }
 
+    // Appends the text s up to its NUL when it fits, as append(s,
+    // strlen(s)) does, in one pass: the context's short texts ("#e", "#t")
+    // are copied while their end is looked for.
+    bool append_text(const char *s) noexcept {
+        char *const out = raw_ + pos_;
+        // fits(n) is n <= room.
+        const size_t room = size_ - 2 - pos_;
+        bool percent = false;
+        size_t n = 0;
+        for (; s[n] != '\0'; ++n) {
+            // What is written past the output position is scratch.
+            if (n == room) return false;
+            out[n] = s[n];
+            percent |= s[n] == '%';
+        }
+        if (percent && quick_codes_ != 0) quick_ = false;
+        pos_ += n;
+        return true;
+    }
+
     // Prints a piece of exactly n characters with fmt: the format's width
     // fills a shorter text, a longer one is cut to its first n characters.
     // The fits test comes first; false means nothing was printed.
@@ -69,7 +89,21 @@ public:
     // The same for a decimal number printed as "%0<n>d" (pad '0') or
     // "%<n>d" (pad ' ') would print it, without going through printf: the
     // fixed-width numbers of file names are on every expansion's path.
-    bool append_decimal(size_t n, int64_t value, char pad) noexcept;
+    bool append_decimal(size_t n, int64_t value, char pad) noexcept {
+        // The usual case, inline: a value of zero or more that has room in
+        // the piece, written from the right.
+        if (value >= 0 && n > 0 && n <= max_decimal_width && static_cast<uint64_t>(value) < decimal_limit[n] &&
+            fits(n)) {
+            char *const out = raw_ + pos_;
+            pos_ += n;
+            const uint64_t v = static_cast<uint64_t>(value);
+            const size_t digits = decimal_digits(v);
+            for (size_t i = 0; i < n - digits; ++i) out[i] = pad;
+            put_fixed_digits(out + n - digits, v, digits);
+            return true;
+        }
+        return append_decimal_otherwise(n, value, pad);
+    }
 
     // Prints fmt into a temporary of cap bytes (so at most cap - 1
     // characters) and appends the text when it fits.
@@ -143,6 +177,13 @@ private:
     // Whether s holds a '%' among its n characters; pieces are mostly
     // short, and a call of memchr costs more than looking at them.
     static bool has_percent_long(const char *s, size_t n) noexcept;
+
+    // 10^n for the widths of append_decimal's inline case.
+    static constexpr size_t max_decimal_width = 11;
+    static constexpr uint64_t decimal_limit[max_decimal_width + 1] = {
+        1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000, 10000000000ULL, 100000000000ULL};
+    // Every other case of append_decimal.
+    bool append_decimal_otherwise(size_t n, int64_t value, char pad) noexcept;
     static bool has_percent(const char *s, size_t n) noexcept {
         if (n > 16) return has_percent_long(s, n);
         for (size_t i = 0; i < n; ++i)
