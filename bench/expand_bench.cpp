@@ -149,8 +149,8 @@ time_case length_case(size_t length) {
 }
 
 // The destination of a case: 256 bytes, as a recorder passes, or room for
-// a long template's text. Its size is the scratch buffer's too, and malloc
-// serves small blocks from a faster path than large ones.
+// a long template's text. Its size is the scratch buffer's too: up to 4096
+// bytes it lies on the stack, beyond that on the heap.
 size_t out_size(const time_case &c) { return std::max<size_t>(256, 4 * c.tmpl.size()); }
 
 // One measured case: set up once, then `run` names one file. A case that
@@ -239,7 +239,7 @@ prepared devices_library() {
     if (!ctx) return {{}, "formatname_new returned null"};
     auto out = std::make_shared<std::vector<char>>(256);
     // "#D1" expands its text in a nested call with a scratch buffer of its
-    // own: two allocations in all.
+    // own, on the stack like the call's: no allocation in all.
     return {[ctx, out] {
                 int n = formatstring(out->data(), out->size(), device_template, ctx.get(), &event_time);
                 benchmark::DoNotOptimize(n);
