@@ -317,6 +317,19 @@ TEST_F(dynamic, mqtt_texts_that_fill_or_overflow) {
     auto e = expand("ab#XMP1cd", ctx.get(), 9);
     EXPECT_EQ(e.text, "ab");
     EXPECT_EQ(e.result, 0);
+
+    // A payload that just fits behind "ab" (the raw text holds size - 2
+    // characters) or does not, short and long.
+    for (size_t length : {5, 6, 63, 64, 65, 100, 1023}) {
+        const std::string text(length, 'q');
+        topic(1, text.c_str(), "data");
+        for (size_t size : {length + 3, length + 4}) {
+            e = expand("ab#XMP1", ctx.get(), size);
+            const bool fits = size >= length + 4;
+            EXPECT_EQ(e.text, fits ? "ab" + text : "ab") << length << " in " << size;
+            EXPECT_EQ(e.result, fits ? static_cast<int>(length + 2) : 0) << length << " in " << size;
+        }
+    }
 }
 
 }  // namespace
