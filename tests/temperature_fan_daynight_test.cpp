@@ -159,6 +159,10 @@ TEST_F(temperature_fan_daynight, area_temperature) {
         {"#JA5", five, "25"},
         {"#JA5x", five, "25x"},
         {"#JA12", twelve, "32"},
+        // Up to 16 areas are asked for from the stack, more from the heap.
+        {"#JA16", [] { areas(16); }, "36"},
+        {"#JA16", [] { areas(17); }, "36"},
+        {"#JA17", [] { areas(17); }, "37"},
         {"#JA123", twelve, "323"},
         {"#JA1", five, "21"},
         {"#JA3", [] { areas(2); }, "N/A"},

@@ -405,7 +405,7 @@ char *io_ports(const values &v, const char *trigger) noexcept {
 // file's two groups afresh every time and changes nothing in the context.
 char *build_event_description(const formatname_context *ctx) noexcept {
     values v;
-    char path[PATH_MAX];
+    char path[paths::fixed_path_size];
     paths::join(path, sizeof path, paths::event_desc_list);
     read_group(path, "EVENT_VALUES", event_value_keys, v.word);
     read_group(path, "EVENT_DESCRIPTIONS", event_description_keys, v.text);

@@ -28,7 +28,7 @@ void datacache_read(bool *read_ok, void *destination, const char *name) noexcept
     const size_t name_length = std::strlen(name);
     if (name_length > datacache_max_name) return;
 
-    char device[PATH_MAX];
+    char device[paths::fixed_path_size];
     if (!paths::join(device, sizeof device, paths::datacache_device)) return;
     const int fd = ::open(device, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return;

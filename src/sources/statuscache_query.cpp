@@ -1,6 +1,7 @@
 #include "sources/statuscache_query.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "formatname.h"
@@ -34,10 +35,17 @@ struct area_reading {
 
 bool query_group(const char *group, std::span<sc_item> items) noexcept {
     if (items.size() > max_requests) return false;
-    sc_item *list[max_requests + 1];
+    // The list of a few requests is on the stack, which a camera's threads
+    // have little of; only the areas' long one is allocated.
+    sc_item *on_stack[short_query + 1];
+    sc_item **list = items.size() <= short_query
+                         ? on_stack
+                         : static_cast<sc_item **>(std::malloc((items.size() + 1) * sizeof(sc_item *)));
+    if (list == nullptr) return false;
     for (size_t i = 0; i < items.size(); ++i) list[i] = &items[i];
     list[items.size()] = nullptr;
     int written = sc_get_group(group, list, 0);
+    if (list != on_stack) std::free(list);
     return written >= 0 && static_cast<size_t>(written) == items.size();
 }
 
@@ -85,14 +93,31 @@ int32_t query_area_temperature(int32_t area) noexcept {
     sc_item len_item = request("LEN", sizeof len, &len);
     if (!query_group("AREA TEMPERATURES", {&len_item, 1}) || len <= 0) return no_temperature;
     const size_t count = static_cast<size_t>(len) < max_requests ? static_cast<size_t>(len) : max_requests;
-    area_reading readings[max_requests];
-    sc_item items[max_requests];
+    // The requests and readings of a few areas are on the stack; those of
+    // more (up to 255, 10 KiB) are allocated, in one block.
+    sc_item items_on_stack[short_query];
+    area_reading readings_on_stack[short_query];
+    sc_item *items = items_on_stack;
+    area_reading *readings = readings_on_stack;
+    void *block = nullptr;
+    if (count > short_query) {
+        block = std::malloc(count * (sizeof(sc_item) + sizeof(area_reading)));
+        if (block == nullptr) return no_temperature;
+        items = static_cast<sc_item *>(block);
+        readings = reinterpret_cast<area_reading *>(items + count);
+    }
     for (size_t i = 0; i < count; ++i)
         items[i] = request(area_key_table.key[i + 1], sizeof readings[i], &readings[i]);
-    if (!query_group("AREA TEMPERATURES", {items, count})) return no_temperature;
-    for (size_t i = 0; i < count; ++i)
-        if (readings[i].area == area) return readings[i].temperature;
-    return no_temperature;
+    int32_t temperature = no_temperature;
+    if (query_group("AREA TEMPERATURES", {items, count})) {
+        for (size_t i = 0; i < count; ++i)
+            if (readings[i].area == area) {
+                temperature = readings[i].temperature;
+                break;
+            }
+    }
+    std::free(block);
+    return temperature;
 }
 
 void query_fan_status(unsigned index, char (&status)[fan_status_size]) noexcept {

@@ -17,6 +17,8 @@ namespace fn {
 // The most requests one query carries: the LEN area readings of "AREA
 // TEMPERATURES" are addressed by one-byte keys, 1 to 255.
 inline constexpr size_t max_requests = 255;
+// Queries of up to this many requests keep their lists on the stack.
+inline constexpr size_t short_query = 16;
 
 // A request for `size` bytes of `key` into `destination`.
 inline sc_item request(const char *key, uint64_t size, void *destination, int32_t kind = 0) noexcept {
