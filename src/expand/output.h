@@ -121,9 +121,8 @@ public:
     // number_text_size + 1 bytes at buf and returns how many, taken as
     // append_cut takes a ready text. It is printed straight behind the raw
     // text when there is room for any number there (what lies past the
-    // output position is scratch), else into a temporary: a text printed
-    // and then copied from a temporary is read back right after it was
-    // written, which the processor serves slowly.
+    // output position is scratch), which saves the copy; else into a
+    // temporary, taken from there.
     template <typename Print>
     bool append_printed(size_t cap, Print print) noexcept {
         char temporary[number_text_size + 1];
@@ -174,16 +173,16 @@ public:
 private:
     friend class walk;
 
-    // Whether s holds a '%' among its n characters; pieces are mostly
-    // short, and a call of memchr costs more than looking at them.
-    static bool has_percent_long(const char *s, size_t n) noexcept;
-
     // 10^n for the widths of append_decimal's inline case.
     static constexpr size_t max_decimal_width = 11;
     static constexpr uint64_t decimal_limit[max_decimal_width + 1] = {
         1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000, 10000000000ULL, 100000000000ULL};
     // Every other case of append_decimal.
     bool append_decimal_otherwise(size_t n, int64_t value, char pad) noexcept;
+
+    // Whether s holds a '%' among its n characters; pieces are mostly
+    // short, and a call of memchr costs more than looking at them.
+    static bool has_percent_long(const char *s, size_t n) noexcept;
     static bool has_percent(const char *s, size_t n) noexcept {
         if (n > 16) return has_percent_long(s, n);
         for (size_t i = 0; i < n; ++i)
