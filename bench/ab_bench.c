@@ -1,0 +1,130 @@
+/* Two builds of the library side by side in one process, timed in turns:
+ * what a change does to the time of a call, with the machine's drift and
+ * the process's layout falling on both alike.
+ *
+ *   ab_bench LIBRARY_A LIBRARY_B [TEMPLATE...]
+ *
+ * Each library (a path to a libformatname.so.1) is loaded into a link map
+ * of its own (dlmopen), with its own C library and its own status cache
+ * stand-in, which gets the device values of expand_bench. Each template
+ * (default: the recorder, the stamp and the device template) is expanded
+ * with a context for the event "motion" on video source 1 at
+ * 1700000000.250000, TZ=UTC, into a destination of 256 bytes or four times
+ * the template's length: blocks of 1000 calls, A and B taking turns, 400
+ * rounds. Prints the best block of each and their ratio B/A. The two
+ * results must be the same text. */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/time.h>
+#include <time.h>
+
+typedef int (*formatstring_fn)(char *, size_t, const char *, void *, const struct timeval *);
+
+struct side {
+    formatstring_fn formatstring;
+    void *ctx;
+};
+
+static double now_ns(void) {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (double)t.tv_sec * 1e9 + (double)t.tv_nsec;
+}
+
+/* The stand-in's control calls, where the library loaded one. */
+static void load_device_values(void *library) {
+    void (*clear)(void) = (void (*)(void))dlsym(library, "sc_stub_clear");
+    void (*set_float)(const char *, const char *, float) =
+        (void (*)(const char *, const char *, float))dlsym(library, "sc_stub_set_float");
+    void (*set_uint)(const char *, const char *, uint32_t) =
+        (void (*)(const char *, const char *, uint32_t))dlsym(library, "sc_stub_set_uint");
+    void (*set_int)(const char *, const char *, int32_t) =
+        (void (*)(const char *, const char *, int32_t))dlsym(library, "sc_stub_set_int");
+    void (*set_text)(const char *, const char *, const char *) =
+        (void (*)(const char *, const char *, const char *))dlsym(library, "sc_stub_set_text");
+    if (clear == NULL || set_float == NULL || set_uint == NULL || set_int == NULL || set_text == NULL) return;
+    clear();
+    set_float("PTZ_POSITION_IS1", "PAN_DEG", 12.5f);
+    set_float("PTZ_POSITION_IS1", "TILT_DEG", -4.25f);
+    set_float("PTZ_POSITION_IS1", "ZOOM_MAG", 2.0f);
+    set_uint("PTZ_POSITION_IS1", "ZOOM_TERNO", 4200);
+    set_text("PTZ_PRESET_IS1", "PRESET_NAME", "Entrance");
+    set_int("PTZ_PRESET_IS1", "PRESET_NBR", 3);
+    set_float("TEMPERATURE_0", "CELSIUS", 21.5f);
+    set_float("TEMPERATURE_0", "FAHRENHEIT", 70.7f);
+    set_int("IMAGE TEMPERATURE", "CELSIUS", 35);
+    set_int("IMAGE TEMPERATURE", "FAHRENHEIT", 95);
+    set_text("FAN_0", "FAN STATUS", "running");
+    set_text("DN_IS1", "DAYNIGHT", "day");
+    set_text("DYNAMIC_TEXT_IS_IND1", "DYNAMIC_TEXT", "Gate #v");
+    set_text("MQTT_TOPIC_1", "PAYLOAD", "{\"door\":\"open\"}");
+    set_text("MQTT_TOPIC_1", "DATA", "open");
+}
+
+static int load(const char *path, struct side *s) {
+    void *library = dlmopen(LM_ID_NEWLM, path, RTLD_NOW);
+    if (library == NULL) {
+        fprintf(stderr, "ab_bench: %s\n", dlerror());
+        return 0;
+    }
+    s->formatstring = (formatstring_fn)dlsym(library, "formatstring");
+    void *(*create)(const char *, const char *, const char *, const char *) =
+        (void *(*)(const char *, const char *, const char *, const char *))dlsym(library, "formatname_new");
+    /* The link map's own C library holds its own environment and zone. */
+    int (*set_env)(const char *, const char *, int) = (int (*)(const char *, const char *, int))dlsym(library, "setenv");
+    void (*read_zone)(void) = (void (*)(void))dlsym(library, "tzset");
+    if (s->formatstring == NULL || create == NULL || set_env == NULL || read_zone == NULL) {
+        fprintf(stderr, "ab_bench: %s lacks the calls it needs\n", path);
+        return 0;
+    }
+    set_env("TZ", "UTC", 1);
+    read_zone();
+    load_device_values(library);
+    s->ctx = create("motion", "1", NULL, NULL);
+    return s->ctx != NULL;
+}
+
+int main(int argc, char **argv) {
+    static const char *defaults[] = {"/var/cache/recorder/#e/%Y-%m-%d/%H%M%S.%v_#s.jpg", "%Y%m%d_%H%M%S",
+                                     "#x #y #Z #p #P #TC1 #JC #U1 #dn #D1 #XMP1"};
+    if (argc < 3) {
+        fprintf(stderr, "usage: ab_bench LIBRARY_A LIBRARY_B [TEMPLATE...]\n");
+        return 2;
+    }
+    struct side sides[2];
+    if (!load(argv[1], &sides[0]) || !load(argv[2], &sides[1])) return 1;
+    const char **templates = argc > 3 ? (const char **)argv + 3 : defaults;
+    const int count = argc > 3 ? argc - 3 : (int)(sizeof defaults / sizeof defaults[0]);
+    const struct timeval when = {1700000000, 250000};
+    int status = 0;
+    for (int t = 0; t < count; ++t) {
+        const char *tmpl = templates[t];
+        const size_t size = strlen(tmpl) * 4 < 256 ? 256 : strlen(tmpl) * 4;
+        char *out[2] = {malloc(size), malloc(size)};
+        if (out[0] == NULL || out[1] == NULL) return 1;
+        int n[2];
+        for (int i = 0; i < 2; ++i) n[i] = sides[i].formatstring(out[i], size, tmpl, sides[i].ctx, &when);
+        if (n[0] != n[1] || strcmp(out[0], out[1]) != 0) {
+            fprintf(stderr, "ab_bench: %s: A gives %d \"%s\", B %d \"%s\"\n", tmpl, n[0], out[0], n[1], out[1]);
+            status = 1;
+        }
+        double best[2] = {1e30, 1e30};
+        volatile int sink = 0;
+        enum { rounds = 400, block = 1000 };
+        for (int r = 0; r < rounds; ++r)
+            for (int i = 0; i < 2; ++i) {
+                const double start = now_ns();
+                for (int k = 0; k < block; ++k) sink += sides[i].formatstring(out[i], size, tmpl, sides[i].ctx, &when);
+                const double ns = (now_ns() - start) / block;
+                if (ns < best[i]) best[i] = ns;
+            }
+        printf("%-50s A %8.1f ns  B %8.1f ns  B/A %.3f\n", tmpl, best[0], best[1], best[1] / best[0]);
+        free(out[0]);
+        free(out[1]);
+    }
+    return status;
+}
