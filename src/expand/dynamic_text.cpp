@@ -59,7 +59,9 @@ constexpr formatname_description dynamic_descriptions[] = {
 
 std::span<const formatname_description> descriptions() noexcept { return dynamic_descriptions; }
 
-step dynamic_text(expansion &x, const char *at) noexcept {
+// The handlers read their elements with the readers above, inlined into
+// them (flatten).
+[[gnu::flatten]] step dynamic_text(expansion &x, const char *at) noexcept {
     const element e = read_dynamic_text(at);
 
     // A text the cache does not have is empty, and expands as an empty
@@ -79,7 +81,7 @@ step dynamic_text(expansion &x, const char *at) noexcept {
     return {e.consumed, x.take(static_cast<size_t>(n))};
 }
 
-step mqtt(expansion &x, const char *at) noexcept {
+[[gnu::flatten]] step mqtt(expansion &x, const char *at) noexcept {
     const element e = read_mqtt(at);
     if (e.form != shape::whole) return {e.consumed, true};
 

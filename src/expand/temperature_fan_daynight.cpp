@@ -135,7 +135,10 @@ constexpr formatname_description temperature_descriptions[] = {
 
 std::span<const formatname_description> descriptions() noexcept { return temperature_descriptions; }
 
-step sensor_temperature(expansion &x, const char *at) noexcept {
+// Each handler reads its element with the reader above, inlined into it
+// (flatten): a call per modifier for a few comparisons costs more than
+// they do.
+[[gnu::flatten]] step sensor_temperature(expansion &x, const char *at) noexcept {
     const element e = read_sensor_temperature(at);
     if (e.form != shape::whole) return {e.consumed, true};
 
@@ -150,14 +153,14 @@ step sensor_temperature(expansion &x, const char *at) noexcept {
             })};
 }
 
-step image_temperature(expansion &x, const char *at) noexcept {
+[[gnu::flatten]] step image_temperature(expansion &x, const char *at) noexcept {
     const element e = read_image_temperature(at);
     if (e.form != shape::whole) return degrees(x, no_temperature, e.consumed);
     if (e.selector != 'A') return degrees(x, image_degrees(e.selector), e.consumed);
     return degrees(x, query_area_temperature(static_cast<int32_t>(e.number)), e.consumed);
 }
 
-step fan_status(expansion &x, const char *at) noexcept {
+[[gnu::flatten]] step fan_status(expansion &x, const char *at) noexcept {
     const element e = read_fan_status(at);
     if (e.form != shape::whole) return {e.consumed, true};
     char status[fan_status_size];
@@ -165,7 +168,7 @@ step fan_status(expansion &x, const char *at) noexcept {
     return put(x, status, strnlen(status, sizeof status), e.consumed);
 }
 
-step day_night(expansion &x, const char *at) noexcept {
+[[gnu::flatten]] step day_night(expansion &x, const char *at) noexcept {
     const element e = read_day_night(at);
     if (e.form != shape::whole) return {e.consumed, true};
     char state[daynight_size];
