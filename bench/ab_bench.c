@@ -22,6 +22,8 @@
 #include <sys/time.h>
 #include <time.h>
 
+#include "device_values.h"
+
 typedef int (*formatstring_fn)(char *, size_t, const char *, void *, const struct timeval *);
 
 struct side {
@@ -37,32 +39,16 @@ static double now_ns(void) {
 
 /* The stand-in's control calls, where the library loaded one. */
 static void load_device_values(void *library) {
-    void (*clear)(void) = (void (*)(void))dlsym(library, "sc_stub_clear");
-    void (*set_float)(const char *, const char *, float) =
-        (void (*)(const char *, const char *, float))dlsym(library, "sc_stub_set_float");
-    void (*set_uint)(const char *, const char *, uint32_t) =
-        (void (*)(const char *, const char *, uint32_t))dlsym(library, "sc_stub_set_uint");
-    void (*set_int)(const char *, const char *, int32_t) =
-        (void (*)(const char *, const char *, int32_t))dlsym(library, "sc_stub_set_int");
-    void (*set_text)(const char *, const char *, const char *) =
-        (void (*)(const char *, const char *, const char *))dlsym(library, "sc_stub_set_text");
-    if (clear == NULL || set_float == NULL || set_uint == NULL || set_int == NULL || set_text == NULL) return;
-    clear();
-    set_float("PTZ_POSITION_IS1", "PAN_DEG", 12.5f);
-    set_float("PTZ_POSITION_IS1", "TILT_DEG", -4.25f);
-    set_float("PTZ_POSITION_IS1", "ZOOM_MAG", 2.0f);
-    set_uint("PTZ_POSITION_IS1", "ZOOM_TERNO", 4200);
-    set_text("PTZ_PRESET_IS1", "PRESET_NAME", "Entrance");
-    set_int("PTZ_PRESET_IS1", "PRESET_NBR", 3);
-    set_float("TEMPERATURE_0", "CELSIUS", 21.5f);
-    set_float("TEMPERATURE_0", "FAHRENHEIT", 70.7f);
-    set_int("IMAGE TEMPERATURE", "CELSIUS", 35);
-    set_int("IMAGE TEMPERATURE", "FAHRENHEIT", 95);
-    set_text("FAN_0", "FAN STATUS", "running");
-    set_text("DN_IS1", "DAYNIGHT", "day");
-    set_text("DYNAMIC_TEXT_IS_IND1", "DYNAMIC_TEXT", "Gate #v");
-    set_text("MQTT_TOPIC_1", "PAYLOAD", "{\"door\":\"open\"}");
-    set_text("MQTT_TOPIC_1", "DATA", "open");
+    struct bench_device_setters setters;
+    setters.clear = (void (*)(void))dlsym(library, "sc_stub_clear");
+    setters.set_float = (void (*)(const char *, const char *, float))dlsym(library, "sc_stub_set_float");
+    setters.set_uint = (void (*)(const char *, const char *, uint32_t))dlsym(library, "sc_stub_set_uint");
+    setters.set_int = (void (*)(const char *, const char *, int32_t))dlsym(library, "sc_stub_set_int");
+    setters.set_text = (void (*)(const char *, const char *, const char *))dlsym(library, "sc_stub_set_text");
+    if (setters.clear == NULL || setters.set_float == NULL || setters.set_uint == NULL || setters.set_int == NULL ||
+        setters.set_text == NULL)
+        return;
+    bench_load_device_values(&setters);
 }
 
 static int load(const char *path, struct side *s) {
@@ -90,7 +76,7 @@ static int load(const char *path, struct side *s) {
 
 int main(int argc, char **argv) {
     static const char *defaults[] = {"/var/cache/recorder/#e/%Y-%m-%d/%H%M%S.%v_#s.jpg", "%Y%m%d_%H%M%S",
-                                     "#x #y #Z #p #P #TC1 #JC #U1 #dn #D1 #XMP1"};
+                                     bench_device_template};
     if (argc < 3) {
         fprintf(stderr, "usage: ab_bench LIBRARY_A LIBRARY_B [TEMPLATE...]\n");
         return 2;

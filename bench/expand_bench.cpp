@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "counting_malloc.h"
+#include "device_values.h"
 #include "formatname.h"
 
 // The allocation counter leaves out what test fakes allocate; there are
@@ -213,25 +214,12 @@ prepared formatname_case() {
 // What an overlay or an uploader names with device data: every value comes
 // from the status cache stand-in, as it would from the camera's service.
 void load_device_values() {
-    sc_stub_clear();
-    sc_stub_set_float("PTZ_POSITION_IS1", "PAN_DEG", 12.5f);
-    sc_stub_set_float("PTZ_POSITION_IS1", "TILT_DEG", -4.25f);
-    sc_stub_set_float("PTZ_POSITION_IS1", "ZOOM_MAG", 2.0f);
-    sc_stub_set_uint("PTZ_POSITION_IS1", "ZOOM_TERNO", 4200);
-    sc_stub_set_text("PTZ_PRESET_IS1", "PRESET_NAME", "Entrance");
-    sc_stub_set_int("PTZ_PRESET_IS1", "PRESET_NBR", 3);
-    sc_stub_set_float("TEMPERATURE_0", "CELSIUS", 21.5f);
-    sc_stub_set_float("TEMPERATURE_0", "FAHRENHEIT", 70.7f);
-    sc_stub_set_int("IMAGE TEMPERATURE", "CELSIUS", 35);
-    sc_stub_set_int("IMAGE TEMPERATURE", "FAHRENHEIT", 95);
-    sc_stub_set_text("FAN_0", "FAN STATUS", "running");
-    sc_stub_set_text("DN_IS1", "DAYNIGHT", "day");
-    sc_stub_set_text("DYNAMIC_TEXT_IS_IND1", "DYNAMIC_TEXT", "Gate #v");
-    sc_stub_set_text("MQTT_TOPIC_1", "PAYLOAD", "{\"door\":\"open\"}");
-    sc_stub_set_text("MQTT_TOPIC_1", "DATA", "open");
+    static const bench_device_setters setters = {sc_stub_clear, sc_stub_set_float, sc_stub_set_uint, sc_stub_set_int,
+                                                 sc_stub_set_text};
+    bench_load_device_values(&setters);
 }
 
-constexpr const char device_template[] = "#x #y #Z #p #P #TC1 #JC #U1 #dn #D1 #XMP1";
+constexpr const char *device_template = bench_device_template;
 
 prepared devices_library() {
     load_device_values();

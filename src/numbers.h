@@ -43,6 +43,8 @@ inline void put_fixed_digits(char *out, uint64_t v, size_t width) noexcept {
     if (width != 0) out[0] = static_cast<char>('0' + v);
 }
 
+inline bool is_decimal_digit(char c) noexcept { return c >= '0' && c <= '9'; }
+
 // The count of decimal digits of v: 1 for 0.
 inline size_t decimal_digits(uint64_t v) noexcept {
     size_t n = 1;

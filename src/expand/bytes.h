@@ -15,11 +15,13 @@ constexpr uint64_t byte_marks(uint64_t word, char b) noexcept {
     return (x - ones) & ~x & (ones << 7);
 }
 
+// A copy of more than 16 bytes, out of line: inlined with a known
+// destination size, the compiler warns about the branch that never runs.
+[[gnu::noinline]] inline void copy_large(char *out, const char *from, size_t n) noexcept { std::memcpy(out, from, n); }
+
 // Copies n bytes that do not overlap. The pieces of a file name are mostly
 // a few characters, for which a call of memcpy costs more than the copy:
 // up to 16 bytes go as two fixed-size copies that may overlap each other.
-[[gnu::noinline]] inline void copy_large(char *out, const char *from, size_t n) noexcept { std::memcpy(out, from, n); }
-
 inline void copy_small(char *out, const char *from, size_t n) noexcept {
     if (n >= 8) {
         if (n > 16) {

@@ -1,6 +1,5 @@
 // "#D": a dynamic overlay text, itself a template, expanded in place;
 // "#XMP"/"#XMD": the last payload or data text of an MQTT topic, as it came.
-#include <cstdlib>
 #include <cstring>
 
 #include "expand/engine.h"
@@ -10,18 +9,12 @@
 
 namespace fn::dynamic_text {
 
-namespace {
-
-bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
-
-}  // namespace
-
 // "#D": an optional index of one or two decimal digits; a third digit
 // stays as plain text.
 element read_dynamic_text(const char *at) noexcept {
-    if (!is_digit(at[2])) return {2, shape::whole};
+    if (!is_decimal_digit(at[2])) return {2, shape::whole};
     uint32_t index = static_cast<uint32_t>(at[2] - '0');
-    if (!is_digit(at[3])) return {3, shape::whole, '\0', index};
+    if (!is_decimal_digit(at[3])) return {3, shape::whole, '\0', index};
     return {4, shape::whole, '\0', index * 10 + static_cast<uint32_t>(at[3] - '0')};
 }
 

@@ -159,23 +159,6 @@ bool expansion::append_decimal_otherwise(size_t n, int64_t value, char pad) noex
     return true;
 }
 
-bool expansion::append_bounded(size_t cap, const char *fmt, ...) noexcept {
-    if (cap == 0) return true;
-    // Print straight behind the raw text; what lies past the output
-    // position is scratch, so a text that turns out not to fit harms
-    // nothing.
-    size_t room = size_ - pos_;
-    va_list ap;
-    va_start(ap, fmt);
-    int k = std::vsnprintf(raw_ + pos_, std::min(cap, room), fmt, ap);
-    va_end(ap);
-    size_t n = k < 0 ? cap - 1 : std::min(static_cast<size_t>(k), cap - 1);
-    if (n == 0) return true;
-    if (!fits(n)) return false;
-    pos_ += n;
-    return true;
-}
-
 int bounded_print(char *buf, size_t cap, const char *fmt, ...) noexcept {
     if (cap == 0 || buf == nullptr) return 0;
     va_list ap;
@@ -203,7 +186,6 @@ constexpr std::array<uint8_t, 256> quick_code_index = [] {
     for (uint8_t i = 0; i < 7; ++i) t[static_cast<unsigned char>(order[i])] = i;
     return t;
 }();
-
 
 // Formats the raw text as strftime would when its only '%' are the quick
 // codes recorded during the walk, which print fixed-width digits in every

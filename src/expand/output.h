@@ -105,24 +105,12 @@ public:
         return append_decimal_otherwise(n, value, pad);
     }
 
-    // Prints fmt into a temporary of cap bytes (so at most cap - 1
-    // characters) and appends the text when it fits.
-    bool append_bounded(size_t cap, const char *fmt, ...) noexcept __attribute__((format(printf, 3, 4)));
-
-    // A ready text of n characters, taken as append_bounded takes what it
-    // printed: cut to cap - 1 characters, nothing for an empty one, and
-    // appended when it fits.
-    bool append_cut(size_t cap, const char *text, size_t n) noexcept {
-        if (cap == 0) return true;
-        return append(text, n < cap - 1 ? n : cap - 1);
-    }
-
     // A number printed by print(buf), which writes at most
-    // number_text_size + 1 bytes at buf and returns how many, taken as
-    // append_cut takes a ready text. It is printed straight behind the raw
-    // text when there is room for any number there (what lies past the
-    // output position is scratch), which saves the copy; else into a
-    // temporary, taken from there.
+    // number_text_size + 1 bytes at buf and returns how many: cut to cap - 1
+    // characters, nothing for an empty one, and appended when it fits. It
+    // is printed straight behind the raw text when there is room for any
+    // number there (what lies past the output position is scratch), which
+    // saves the copy; else into a temporary, taken from there.
     template <typename Print>
     bool append_printed(size_t cap, Print print) noexcept {
         char temporary[number_text_size + 1];

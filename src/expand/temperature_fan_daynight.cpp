@@ -22,18 +22,6 @@ namespace {
 constexpr size_t sensor_cap = 16;
 constexpr size_t degrees_cap = 10;
 
-// The number of characters "%u" prints for n.
-size_t digits(unsigned n) noexcept {
-    size_t k = 1;
-    while (n >= 10) {
-        n /= 10;
-        ++k;
-    }
-    return k;
-}
-
-bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
-
 // n characters from at, or fewer when the template ends first.
 size_t within(const char *at, size_t n) noexcept { return strnlen(at, n); }
 
@@ -75,13 +63,13 @@ element read_sensor_temperature(const char *at) noexcept {
     if (at[2] == '\0' || at[3] == '\0') return {2, shape::unfinished};
     const char letter = at[2];
     // The usual form, one digit from 1: "#TC1".
-    if ((letter == 'C' || letter == 'F') && at[3] >= '1' && at[3] <= '9' && !is_digit(at[4]))
+    if ((letter == 'C' || letter == 'F') && at[3] >= '1' && at[3] <= '9' && !is_decimal_digit(at[4]))
         return {4, shape::whole, letter, static_cast<uint32_t>(at[3] - '0')};
     unsigned n = 0;
     if ((letter != 'C' && letter != 'F') || !scan_unsigned(at + 3, n) || n == 0) return {4, shape::gives_nothing};
-    // The count follows the number as printed, not as written: "#TC012"
-    // consumes "#TC01".
-    return {within(at, 3 + digits(n)), shape::whole, letter, n};
+    // The count follows the number as "%u" prints it, not as written:
+    // "#TC012" consumes "#TC01".
+    return {within(at, 3 + decimal_digits(n)), shape::whole, letter, n};
 }
 
 // "#J": one letter, then for 'A' a number of at most two characters in
@@ -107,10 +95,10 @@ element read_image_temperature(const char *at) noexcept {
 element read_fan_status(const char *at) noexcept {
     if (at[2] == '\0') return {2, shape::unfinished};
     // The usual form, one digit from 1: "#U1".
-    if (at[2] >= '1' && at[2] <= '9' && !is_digit(at[3])) return {3, shape::whole, '\0', static_cast<uint32_t>(at[2] - '0')};
+    if (at[2] >= '1' && at[2] <= '9' && !is_decimal_digit(at[3])) return {3, shape::whole, '\0', static_cast<uint32_t>(at[2] - '0')};
     unsigned n = 0;
     if (!scan_unsigned(at + 2, n) || n == 0) return {3, shape::gives_nothing};
-    return {within(at, 2 + digits(n)), shape::whole, '\0', n};
+    return {within(at, 2 + decimal_digits(n)), shape::whole, '\0', n};
 }
 
 // "#d" is a modifier only with its "n".
