@@ -13,6 +13,7 @@
 //   devices    #x #y #Z #p #P #TC1 #JC #U1 #dn #D1 #XMP1 against the status
 //              cache stand-in; its floor replays the status cache queries
 //              that one expansion makes, recorded at set-up
+//              (--device-template=TEXT: another template, a modifier alone)
 //
 // Run with --benchmark_enable_random_interleaving=true (scripts/bench.sh
 // does): the repetitions of all cases then take turns within the process,
@@ -219,7 +220,9 @@ void load_device_values() {
     bench_load_device_values(&setters);
 }
 
-constexpr const char *device_template = bench_device_template;
+// --device-template=TEXT puts another template into the devices pair (one
+// modifier at a time shows what each costs beyond its query).
+const char *device_template = bench_device_template;
 
 prepared devices_library() {
     load_device_values();
@@ -344,11 +347,21 @@ int probe(const std::string &name, long iterations) {
 int main(int argc, char **argv) {
     std::string probe_name;
     long iterations = 0;
+    // This program's own options, taken out before the benchmark library
+    // reads the rest.
+    int kept = 1;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a.rfind("--probe=", 0) == 0) probe_name = a.substr(8);
-        if (a.rfind("--iterations=", 0) == 0) iterations = std::strtol(a.c_str() + 13, nullptr, 10);
+        if (a.rfind("--probe=", 0) == 0)
+            probe_name = a.substr(8);
+        else if (a.rfind("--iterations=", 0) == 0)
+            iterations = std::strtol(a.c_str() + 13, nullptr, 10);
+        else if (a.rfind("--device-template=", 0) == 0)
+            device_template = argv[i] + 18;
+        else
+            argv[kept++] = argv[i];
     }
+    argc = kept;
     if (!probe_name.empty()) return probe(probe_name, iterations);
 
     for (auto &[name, prepare] : all_cases()) {
