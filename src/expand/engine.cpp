@@ -324,10 +324,21 @@ private:
             // for runs of plain text, and its overlapping stores slow down
             // a text of codes one after another ("%Y%m%d").
             if (!stops[c]) {
+                // A lone character between two codes ("-", "_", a blank)
+                // goes as it is.
+                if (stops[static_cast<unsigned char>(at[1])]) {
+                    if (out == end) {
+                        fits = false;
+                        break;
+                    }
+                    *out++ = static_cast<char>(c);
+                    ++at;
+                    c = static_cast<unsigned char>(*at);
+                }
                 // Knowing where the template ends lets plain text go eight
                 // bytes at a time without ever reading past the terminating
                 // NUL.
-                if (std::endian::native == std::endian::little && tmpl_end - at >= 8 && end - out >= 8) {
+                else if (std::endian::native == std::endian::little && tmpl_end - at >= 8 && end - out >= 8) {
                     uint64_t word;
                     uint64_t marks;
                     for (;;) {
