@@ -1,21 +1,13 @@
 #include "numbers.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 namespace fn {
 
-namespace {
-
-constexpr uint64_t powers_of_ten[] = {1, 10, 100, 1000};
-
-}  // namespace
-
-namespace {
-
-// Through printf: the values beyond the exact method.
-size_t print_float_by_printf(char *buf, double v, unsigned decimals, bool plus) noexcept {
+// Through printf: the values beyond the exact method. Out of line and
+// cold, so the callers' usual path keeps a small frame.
+[[gnu::cold]] size_t print_float_by_printf(char *buf, double v, unsigned decimals, bool plus) noexcept {
     static constexpr const char *formats[2][4] = {{"%.0f", "%.1f", "%.2f", "%.3f"},
                                                   {"%+.0f", "%+.1f", "%+.2f", "%+.3f"}};
     char text[number_text_size + 1];
@@ -29,44 +21,13 @@ size_t print_float_by_printf(char *buf, double v, unsigned decimals, bool plus) 
     return length;
 }
 
-// Exact: the whole part and the rest of the value scaled by 10^Decimals,
-// below 2^53.
-template <unsigned Decimals>
-size_t print_scaled(char *buf, double v, double scaled, bool plus) noexcept {
-    constexpr uint64_t unit = powers_of_ten[Decimals];
-    uint64_t whole = static_cast<uint64_t>(scaled);
-    const double rest = scaled - static_cast<double>(whole);
-    if (rest > 0.5 || (rest == 0.5 && (whole & 1) != 0)) ++whole;
-    const uint64_t integral = whole / unit;
-    char *out = buf;
-    // printf shows the sign of a negative value even when it rounds to zero.
-    if (std::signbit(v))
-        *out++ = '-';
-    else if (plus)
-        *out++ = '+';
-    const size_t digits = decimal_digits(integral);
-    put_fixed_digits(out, integral, digits);
-    out += digits;
-    if constexpr (Decimals > 0) {
-        *out = '.';
-        put_fixed_digits(out + 1, whole % unit, Decimals);
-        out += 1 + Decimals;
-    }
-    return static_cast<size_t>(out - buf);
-}
-
-}  // namespace
-
 size_t print_float(char *buf, float value, unsigned decimals, bool plus) noexcept {
-    const double v = static_cast<double>(value);
-    if (decimals > 3 || !std::isfinite(v)) return print_float_by_printf(buf, v, decimals, plus);
-    const double scaled = std::fabs(v) * static_cast<double>(powers_of_ten[decimals]);
-    if (scaled >= 9007199254740992.0 /* 2^53 */) return print_float_by_printf(buf, v, decimals, plus);
     switch (decimals) {
-        case 0: return print_scaled<0>(buf, v, scaled, plus);
-        case 1: return print_scaled<1>(buf, v, scaled, plus);
-        case 2: return print_scaled<2>(buf, v, scaled, plus);
-        default: return print_scaled<3>(buf, v, scaled, plus);
+        case 0: return print_float<0>(buf, value, plus);
+        case 1: return print_float<1>(buf, value, plus);
+        case 2: return print_float<2>(buf, value, plus);
+        case 3: return print_float<3>(buf, value, plus);
+        default: return print_float_by_printf(buf, static_cast<double>(value), decimals, plus);
     }
 }
 

@@ -17,7 +17,8 @@ inline constexpr size_t number_text_size = 64;
 // significant bits, so value * 10^decimals is exact in a double and the
 // rounding (to nearest, ties to even, as printf rounds in the default
 // mode) is decided exactly; values beyond what 64 bits hold, infinities
-// and NaN go through printf.
+// and NaN go through printf. print_float<Decimals> below is the same
+// with the count of decimals known where it is called.
 size_t print_float(char *buf, float value, unsigned decimals, bool plus) noexcept;
 
 // Prints value as printf's "%lld" does into buf (number_text_size bytes,
@@ -52,6 +53,41 @@ inline size_t decimal_digits(uint64_t v) noexcept {
     if (v >= 1000) return n + 3;
     if (v >= 100) return n + 2;
     return v >= 10 ? n + 1 : n;
+}
+
+// The values that print_float leaves to printf.
+size_t print_float_by_printf(char *buf, double v, unsigned decimals, bool plus) noexcept;
+
+template <unsigned Decimals>
+inline size_t print_float(char *buf, float value, bool plus) noexcept {
+    static_assert(Decimals <= 3);
+    constexpr uint64_t unit = Decimals == 0 ? 1 : Decimals == 1 ? 10 : Decimals == 2 ? 100 : 1000;
+    const double v = static_cast<double>(value);
+    const double scaled = __builtin_fabs(v) * static_cast<double>(unit);
+    // Also false for infinities and NaN.
+    if (!(scaled < 9007199254740992.0 /* 2^53 */)) return print_float_by_printf(buf, v, Decimals, plus);
+    // Below 2^53: the signed conversions are exact, and single
+    // instructions where the unsigned ones are not.
+    int64_t rounded = static_cast<int64_t>(scaled);
+    const double rest = scaled - static_cast<double>(rounded);
+    if (rest > 0.5 || (rest == 0.5 && (rounded & 1) != 0)) ++rounded;
+    const uint64_t whole = static_cast<uint64_t>(rounded);
+    const uint64_t integral = whole / unit;
+    char *out = buf;
+    // printf shows the sign of a negative value even when it rounds to zero.
+    if (__builtin_signbit(v))
+        *out++ = '-';
+    else if (plus)
+        *out++ = '+';
+    const size_t digits = decimal_digits(integral);
+    put_fixed_digits(out, integral, digits);
+    out += digits;
+    if constexpr (Decimals > 0) {
+        *out = '.';
+        put_fixed_digits(out + 1, whole % unit, Decimals);
+        out += 1 + Decimals;
+    }
+    return static_cast<size_t>(out - buf);
 }
 
 // Writes the prefix (a string literal) followed by number in decimal into

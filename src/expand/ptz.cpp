@@ -67,19 +67,19 @@ step preset_name(expansion &x, const char *) noexcept {
 step pan(expansion &x, const char *) noexcept {
     const ptz_position_record *r = position(x);
     if (r == nullptr) return {2, true};
-    return {2, x.append_printed(number_cap, [r](char *text) { return print_float(text, r->pan_deg, 2, true); })};
+    return {2, x.append_printed(number_cap, [r](char *text) { return print_float<2>(text, r->pan_deg, true); })};
 }
 
 step tilt(expansion &x, const char *) noexcept {
     const ptz_position_record *r = position(x);
     if (r == nullptr) return {2, true};
-    return {2, x.append_printed(number_cap, [r](char *text) { return print_float(text, r->tilt_deg, 2, true); })};
+    return {2, x.append_printed(number_cap, [r](char *text) { return print_float<2>(text, r->tilt_deg, true); })};
 }
 
 step zoom_magnification(expansion &x, const char *) noexcept {
     const ptz_position_record *r = position(x);
     if (r == nullptr) return {2, true};
-    return {2, x.append_printed(number_cap, [r](char *text) { return print_float(text, r->zoom_mag, 1, false); })};
+    return {2, x.append_printed(number_cap, [r](char *text) { return print_float<1>(text, r->zoom_mag, false); })};
 }
 
 step zoom_position(expansion &x, const char *) noexcept {

@@ -135,7 +135,7 @@ std::span<const formatname_description> descriptions() noexcept { return tempera
     if (query_sensor_temperature(e.number - 1, reading)) value = e.selector == 'C' ? reading.celsius : reading.fahrenheit;
     // "%.1f " of the value: the number and a blank.
     return {e.consumed, x.append_printed(sensor_cap, [value](char *text) {
-                size_t n = print_float(text, value, 1, false);
+                size_t n = print_float<1>(text, value, false);
                 text[n++] = ' ';
                 return n;
             })};
