@@ -229,8 +229,8 @@ prepared devices_library() {
     auto ctx = motion_context("1");
     if (!ctx) return {{}, "formatname_new returned null"};
     auto out = std::make_shared<std::vector<char>>(256);
-    // "#D1" expands its text in a nested call with a scratch buffer of its
-    // own, on the stack like the call's: no allocation in all.
+    // "#D1" expands its text in a nested call, into the call's scratch
+    // buffer on the stack: no allocation in all.
     return {[ctx, out] {
                 int n = formatstring(out->data(), out->size(), device_template, ctx.get(), &event_time);
                 benchmark::DoNotOptimize(n);

@@ -31,12 +31,13 @@
  * it, until the lock is free.
  *
  * Memory: an expansion into a destination of up to 4096 bytes allocates
- * nothing: its scratch buffer is on the calling thread's stack, as is a
- * nested dynamic text's for up to 1024 bytes of room (5 KiB of stack for
- * the two). A larger destination costs one allocation per call, and one
- * more for each dynamic text expanded into more room than 1024 bytes;
- * "#JA" on a camera with more than 16 measurement areas allocates the
- * list it asks for (two blocks).
+ * nothing: its scratch buffer is on the calling thread's stack. A nested
+ * dynamic text ("#D") is built in that buffer and needs one of its own
+ * only when it holds time codes: on the stack for up to 1024 bytes of room
+ * (5 KiB of stack for the two). A larger destination costs one allocation
+ * per call, and one more for each dynamic text with time codes expanded
+ * into more room than 1024 bytes; "#JA" on a camera with more than 16
+ * measurement areas allocates the list it asks for (two blocks).
  *
  * GLib (libglib-2.0.so.0) reads /etc/event_desc.list for "#E" and is not
  * linked: the first "#E" that reads the file loads it, once per process,

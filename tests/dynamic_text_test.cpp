@@ -117,6 +117,10 @@ TEST_F(dynamic, time_codes_are_converted_inside_and_again_outside) {
     dynamic_text("DYNAMIC_TEXT_IS1", "%Y.%v");
     auto e = expand("<#D>", ctx.get(), 64, &when);
     EXPECT_EQ(e.text, "<2023.250>");
+    // The nested text is formatted from a copy of its raw text: on the
+    // stack, or from the heap for a destination beyond a few KiB.
+    e = expand("<#D>", ctx.get(), 8000, &when);
+    EXPECT_EQ(e.text, "<2023.250>");
     dynamic_text("DYNAMIC_TEXT_IS1", "%%Y");
     e = expand("<#D>", ctx.get(), 64, &when);
     EXPECT_EQ(e.text, "<2023>");

@@ -174,7 +174,8 @@ namespace {
 // Copies the raw text unformatted into dst; dst has size bytes and the raw
 // text is at most size - 2 characters.
 void copy_raw(char *dst, const char *raw, size_t n) noexcept {
-    std::memmove(dst, raw, n);
+    // A nested expansion's raw text is in dst already.
+    if (dst != raw) std::memmove(dst, raw, n);
     dst[n] = '\0';
 }
 
@@ -260,6 +261,10 @@ void (*step_observer)(const char *tmpl, size_t offset, size_t consumed) noexcept
 // makes), a time code the engine makes itself, a '#' modifier. A step
 // that meets a piece that does not fit reports it, and run() takes the one
 // overflow path.
+// A nested expansion whose raw text needs formatting copies it aside: on
+// the stack up to this size.
+constexpr size_t nested_stack_scratch_size = 1024;
+
 // Local time cannot fail before this time: its year fits an int.
 constexpr int64_t latest_plain_time = int64_t{1} << 55;
 
@@ -459,6 +464,14 @@ private:
         x_.read_zone();
         struct tm local;
         if (localtime_r(&seconds, &local) == nullptr) return 0;
+        // A nested expansion builds its raw text in its destination: the
+        // formatting reads it from a copy.
+        if (x_.raw_ == x_.dst_) return format_from_copy(local);
+        return format(local);
+    }
+
+    // The raw text, formatted into dst, or unformatted when it does not fit.
+    [[gnu::always_inline]] int format(const struct tm &local) noexcept {
         size_t n;
         if (!quick_codes_alone() || !quick_format(x_.dst_, x_.size_, x_.raw_, x_.pos_, x_.quick_at_, x_.quick_code_,
                                         x_.quick_codes_, local, &n))
@@ -469,6 +482,20 @@ private:
             return 0;
         }
         return static_cast<int>(n);
+    }
+
+    [[gnu::noinline]] int format_from_copy(const struct tm &local) noexcept {
+        char on_stack[nested_stack_scratch_size];
+        // The copy has the scratch buffer's size: quick_format reads up to
+        // eight bytes past a piece inside it.
+        char *copy = x_.size_ <= sizeof on_stack ? on_stack : static_cast<char *>(std::malloc(x_.size_));
+        if (copy == nullptr) return 0;
+        std::memcpy(copy, x_.raw_, x_.pos_);
+        x_.raw_ = copy;
+        const int result = format(local);
+        x_.raw_ = x_.dst_;
+        if (copy != on_stack) std::free(copy);
+        return result;
     }
 
     // Whether the codes the walk noted are the raw text's only '%'.
@@ -540,11 +567,10 @@ constexpr T saturated(int64_t v) noexcept {
 namespace {
 
 // The scratch buffer of a destination of up to PATH_MAX bytes lives on the
-// stack (a nested call's up to a smaller size), so a call into such a
-// destination allocates nothing; a larger one gets its scratch from the
-// heap.
+// stack, so a call into such a destination allocates nothing; a larger one
+// gets its scratch from the heap. A nested call (dynamic text) builds its
+// raw text in its destination, the calling expansion's scratch buffer.
 constexpr size_t stack_scratch_size = 4096;
-constexpr size_t nested_stack_scratch_size = 1024;
 
 template <size_t StackBytes>
 int expand_with_scratch(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
@@ -570,9 +596,15 @@ int expand_with_scratch(char *dst, size_t size, const char *tmpl, formatname_con
 int expand_timeval(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
                    const struct timeval *when, const char *keep, bool time_out_of_range, bool *zone_read) noexcept {
     if (dst == nullptr || size == 0) return 0;
-    if (zone_read != nullptr)
-        return expand_with_scratch<nested_stack_scratch_size>(dst, size, tmpl, ctx, when, keep, time_out_of_range,
-                                                              zone_read);
+    if (zone_read != nullptr) {
+        if (size == 1 || tmpl == nullptr) {
+            dst[0] = '\0';
+            return 0;
+        }
+        expansion x(dst, size, dst, ctx, when, zone_read);
+        if (time_out_of_range) x.set_time_out_of_range();
+        return walk(x, tmpl, keep).run();
+    }
     // A call reads the time zone anew, once, when it first converts the
     // time to local time, its nested calls included.
     bool read = false;
