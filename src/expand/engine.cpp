@@ -591,20 +591,26 @@ int expand_with_scratch(char *dst, size_t size, const char *tmpl, formatname_con
     return result;
 }
 
+// A nested call: its raw text is built in dst, the calling expansion's
+// scratch buffer. Out of line: the caller's own call keeps its frame.
+[[gnu::noinline]] int expand_nested(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
+                                    const struct timeval *when, const char *keep, bool time_out_of_range,
+                                    bool *zone_read) noexcept {
+    if (size == 1 || tmpl == nullptr) {
+        dst[0] = '\0';
+        return 0;
+    }
+    expansion x(dst, size, dst, ctx, when, zone_read);
+    if (time_out_of_range) x.set_time_out_of_range();
+    return walk(x, tmpl, keep).run();
+}
+
 }  // namespace
 
 int expand_timeval(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
                    const struct timeval *when, const char *keep, bool time_out_of_range, bool *zone_read) noexcept {
     if (dst == nullptr || size == 0) return 0;
-    if (zone_read != nullptr) {
-        if (size == 1 || tmpl == nullptr) {
-            dst[0] = '\0';
-            return 0;
-        }
-        expansion x(dst, size, dst, ctx, when, zone_read);
-        if (time_out_of_range) x.set_time_out_of_range();
-        return walk(x, tmpl, keep).run();
-    }
+    if (zone_read != nullptr) return expand_nested(dst, size, tmpl, ctx, when, keep, time_out_of_range, zone_read);
     // A call reads the time zone anew, once, when it first converts the
     // time to local time, its nested calls included.
     bool read = false;
