@@ -11,8 +11,12 @@
  * with a context for the event "motion" on video source 1 at
  * 1700000000.250000, TZ=UTC, into a destination of 256 bytes or four times
  * the template's length: blocks of 1000 calls, A and B taking turns, 400
- * rounds. Prints the best block of each and their ratio B/A. The two
- * results must be the same text. */
+ * rounds. Each library is loaded twice, in the order A B B A: where a copy
+ * lands in memory moves its time by several per cent, and the two copies
+ * of each take the first and the last place alike. Prints the mean of the
+ * two copies' best blocks for each library, their ratio B/A, and each
+ * library's second copy against its first (how far the layout alone
+ * moved it). All results must be the same text. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdint.h>
@@ -81,8 +85,12 @@ int main(int argc, char **argv) {
         fprintf(stderr, "usage: ab_bench LIBRARY_A LIBRARY_B [TEMPLATE...]\n");
         return 2;
     }
-    struct side sides[2];
-    if (!load(argv[1], &sides[0]) || !load(argv[2], &sides[1])) return 1;
+    /* A B B A. */
+    enum { copies = 4 };
+    struct side sides[copies];
+    const char *paths[copies] = {argv[1], argv[2], argv[2], argv[1]};
+    for (int i = 0; i < copies; ++i)
+        if (!load(paths[i], &sides[i])) return 1;
     const char **templates = argc > 3 ? (const char **)argv + 3 : defaults;
     const int count = argc > 3 ? argc - 3 : (int)(sizeof defaults / sizeof defaults[0]);
     const struct timeval when = {1700000000, 250000};
@@ -90,27 +98,33 @@ int main(int argc, char **argv) {
     for (int t = 0; t < count; ++t) {
         const char *tmpl = templates[t];
         const size_t size = strlen(tmpl) * 4 < 256 ? 256 : strlen(tmpl) * 4;
-        char *out[2] = {malloc(size), malloc(size)};
-        if (out[0] == NULL || out[1] == NULL) return 1;
-        int n[2];
-        for (int i = 0; i < 2; ++i) n[i] = sides[i].formatstring(out[i], size, tmpl, sides[i].ctx, &when);
-        if (n[0] != n[1] || strcmp(out[0], out[1]) != 0) {
-            fprintf(stderr, "ab_bench: %s: A gives %d \"%s\", B %d \"%s\"\n", tmpl, n[0], out[0], n[1], out[1]);
-            status = 1;
+        char *out[copies];
+        int n[copies];
+        for (int i = 0; i < copies; ++i) {
+            out[i] = malloc(size);
+            if (out[i] == NULL) return 1;
+            n[i] = sides[i].formatstring(out[i], size, tmpl, sides[i].ctx, &when);
         }
-        double best[2] = {1e30, 1e30};
+        for (int i = 1; i < copies; ++i)
+            if (n[i] != n[0] || strcmp(out[i], out[0]) != 0) {
+                fprintf(stderr, "ab_bench: %s: A gives %d \"%s\", %s %d \"%s\"\n", tmpl, n[0], out[0],
+                        i == 3 ? "A's second copy" : "B", n[i], out[i]);
+                status = 1;
+            }
+        double best[copies] = {1e30, 1e30, 1e30, 1e30};
         volatile int sink = 0;
         enum { rounds = 400, block = 1000 };
         for (int r = 0; r < rounds; ++r)
-            for (int i = 0; i < 2; ++i) {
+            for (int i = 0; i < copies; ++i) {
                 const double start = now_ns();
                 for (int k = 0; k < block; ++k) sink += sides[i].formatstring(out[i], size, tmpl, sides[i].ctx, &when);
                 const double ns = (now_ns() - start) / block;
                 if (ns < best[i]) best[i] = ns;
             }
-        printf("%-50s A %8.1f ns  B %8.1f ns  B/A %.3f\n", tmpl, best[0], best[1], best[1] / best[0]);
-        free(out[0]);
-        free(out[1]);
+        const double a = (best[0] + best[3]) / 2, b = (best[1] + best[2]) / 2;
+        printf("%-50s A %8.1f ns  B %8.1f ns  B/A %.3f  (copies: A %.3f, B %.3f)\n", tmpl, a, b, b / a,
+               best[3] / best[0], best[2] / best[1]);
+        for (int i = 0; i < copies; ++i) free(out[i]);
     }
     return status;
 }
