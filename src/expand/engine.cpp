@@ -256,11 +256,6 @@ void (*step_observer)(const char *tmpl, size_t offset, size_t consumed) noexcept
 #define FORMATNAME_OBSERVE(at, consumed) void()
 #endif
 
-// One walk over the template into the raw text, then the final stage. The
-// walk's steps: a run of plain text (with the time codes that strftime
-// makes), a time code the engine makes itself, a '#' modifier. A step
-// that meets a piece that does not fit reports it, and run() takes the one
-// overflow path.
 // A nested expansion whose raw text needs formatting copies it aside: on
 // the stack up to this size.
 constexpr size_t nested_stack_scratch_size = 1024;
@@ -268,6 +263,11 @@ constexpr size_t nested_stack_scratch_size = 1024;
 // Local time cannot fail before this time: its year fits an int.
 constexpr int64_t latest_plain_time = int64_t{1} << 55;
 
+// One walk over the template into the raw text, then the final stage. The
+// walk's steps: a run of plain text (with the time codes that strftime
+// makes), a time code the engine makes itself, a '#' modifier. A step
+// that meets a piece that does not fit reports it, and run() takes the one
+// overflow path.
 class walk {
 public:
     walk(expansion &x, const char *tmpl, const char *keep) noexcept
@@ -572,12 +572,11 @@ namespace {
 // raw text in its destination, the calling expansion's scratch buffer.
 constexpr size_t stack_scratch_size = 4096;
 
-template <size_t StackBytes>
 int expand_with_scratch(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
                         const struct timeval *when, const char *keep, bool time_out_of_range,
                         bool *zone_read) noexcept {
-    char on_stack[StackBytes];
-    char *scratch = size <= StackBytes ? on_stack : static_cast<char *>(std::malloc(size));
+    char on_stack[stack_scratch_size];
+    char *scratch = size <= sizeof on_stack ? on_stack : static_cast<char *>(std::malloc(size));
     if (scratch == nullptr) return 0;
     int result = 0;
     if (size == 1 || tmpl == nullptr) {
@@ -614,7 +613,7 @@ int expand_timeval(char *dst, size_t size, const char *tmpl, formatname_context 
     // A call reads the time zone anew, once, when it first converts the
     // time to local time, its nested calls included.
     bool read = false;
-    return expand_with_scratch<stack_scratch_size>(dst, size, tmpl, ctx, when, keep, time_out_of_range, &read);
+    return expand_with_scratch(dst, size, tmpl, ctx, when, keep, time_out_of_range, &read);
 }
 
 int expand_at(char *dst, size_t size, const char *tmpl, formatname_context *ctx, const event_time *when,
