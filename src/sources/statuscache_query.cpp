@@ -90,8 +90,8 @@ bool query_image_temperature(image_temperature_reading &reading) noexcept {
 // them never is.
 int32_t query_area_temperature(int32_t area) noexcept {
     int32_t len = 0;
-    sc_item len_item = request("LEN", sizeof len, &len);
-    if (!query_group("AREA TEMPERATURES", {&len_item, 1}) || len <= 0) return no_temperature;
+    sc_item len_items[] = {request("LEN", sizeof len, &len)};
+    if (!query_group("AREA TEMPERATURES", len_items) || len <= 0) return no_temperature;
     const size_t count = static_cast<size_t>(len) < max_requests ? static_cast<size_t>(len) : max_requests;
     // The requests and readings of a few areas are on the stack; those of
     // more (up to 255, 10 KiB) are allocated, in one block.
@@ -121,16 +121,16 @@ int32_t query_area_temperature(int32_t area) noexcept {
 }
 
 void query_fan_status(unsigned index, char (&status)[fan_status_size]) noexcept {
-    sc_item item = request("FAN STATUS", fan_status_size, status);
-    if (!query_group("FAN_", index, {&item, 1})) std::memset(status, 0, fan_status_size);
+    sc_item items[] = {request("FAN STATUS", fan_status_size, status)};
+    if (!query_group("FAN_", index, items)) std::memset(status, 0, fan_status_size);
 }
 
 namespace {
 
 template <size_t N>
 bool query_dynamic_text(const char (&group_prefix)[N], unsigned number, char (&text)[dynamic_text_size]) noexcept {
-    sc_item item = request("DYNAMIC_TEXT", sizeof text, text);
-    const bool found = query_group(group_prefix, number, {&item, 1});
+    sc_item items[] = {request("DYNAMIC_TEXT", sizeof text, text)};
+    const bool found = query_group(group_prefix, number, items);
     if (!found) text[0] = '\0';
     // The text becomes a template: it must end inside its buffer even when
     // the cache filled every byte.
@@ -157,8 +157,8 @@ bool query_mqtt_topic(unsigned topic, mqtt_topic &values) noexcept {
 }
 
 bool query_lens_name(char (&name)[lens_name_size]) noexcept {
-    sc_item item = request("INFO", sizeof name, name);
-    const bool found = query_group("LENS", {&item, 1});
+    sc_item items[] = {request("INFO", sizeof name, name)};
+    const bool found = query_group("LENS", items);
     name[sizeof name - 1] = '\0';
     return found;
 }
@@ -167,6 +167,6 @@ bool query_lens_name(char (&name)[lens_name_size]) noexcept {
 
 extern "C" void get_daynight(int32_t source, char *buf, uint64_t len) noexcept {
     if (buf == nullptr || len == 0) return;
-    sc_item item = fn::request("DAYNIGHT", len, buf);
-    if (!fn::query_group("DN_IS", static_cast<unsigned>(source), {&item, 1})) std::memset(buf, 0, len);
+    sc_item items[] = {fn::request("DAYNIGHT", len, buf)};
+    if (!fn::query_group("DN_IS", static_cast<unsigned>(source), items)) std::memset(buf, 0, len);
 }

@@ -34,14 +34,26 @@ inline sc_item request(const char *key, uint64_t size, void *destination, int32_
 // exactly when the cache reports that it wrote every one of them.
 bool query_group(const char *group, std::span<sc_item> items) noexcept;
 
+// The same for the few requests of a fixed query, inline: its list of
+// pointers is laid out on the stack where the query is made.
+template <size_t N>
+bool query_group(const char *group, sc_item (&items)[N]) noexcept {
+    static_assert(N >= 1 && N <= short_query);
+    sc_item *list[N + 1];
+    for (size_t i = 0; i < N; ++i) list[i] = &items[i];
+    list[N] = nullptr;
+    const int written = sc_get_group(group, list, 0);
+    return written >= 0 && static_cast<size_t>(written) == N;
+}
+
 // Room for the longest group name joined here, "DYNAMIC_TEXT_IS_IND" with
 // ten digits.
 inline constexpr size_t group_name_size = 64;
 
 // The same for the group named by a prefix and a number in decimal
 // ("PTZ_PRESET_IS" and 1 for "PTZ_PRESET_IS1").
-template <size_t N>
-bool query_group(const char (&group_prefix)[N], unsigned number, std::span<sc_item> items) noexcept {
+template <size_t P, size_t N>
+bool query_group(const char (&group_prefix)[P], unsigned number, sc_item (&items)[N]) noexcept {
     char group[group_name_size];
     if (!join_number(group, sizeof group, group_prefix, number)) return false;
     return query_group(group, items);
