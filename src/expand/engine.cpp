@@ -365,13 +365,18 @@ private:
                     at += bit / 8;
                     c = static_cast<unsigned char>(word >> bit);
                 } else {
-                    if (out == end) {
+                    // Fewer than eight characters to the template's end, or
+                    // less room than that: byte by byte to the next '#',
+                    // '%' or the end.
+                    while (out != end) {
+                        *out++ = static_cast<char>(c);
+                        c = static_cast<unsigned char>(*++at);
+                        if (stops[c]) break;
+                    }
+                    if (!stops[c]) {
                         fits = false;
                         break;
                     }
-                    *out++ = static_cast<char>(c);
-                    ++at;
-                    continue;
                 }
             }
             if (c != '%' || own_time_codes[static_cast<unsigned char>(at[1])]) break;
