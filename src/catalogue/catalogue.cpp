@@ -192,7 +192,7 @@ bool available(int row) noexcept {
     if (row == daynight_row) {
         // The size "#dn" uses, for video source 1.
         char state[fn::daynight_size];
-        get_daynight(1, state, sizeof state);
+        fn::query_day_night(1, state, sizeof state);
         return state[0] != '\0';
     }
     return true;

@@ -160,7 +160,7 @@ std::span<const formatname_description> descriptions() noexcept { return tempera
     const element e = read_day_night(at);
     if (e.form != shape::whole) return {e.consumed, true};
     char state[daynight_size];
-    get_daynight(static_cast<int32_t>(x.ctx()->video_source), state, sizeof state);
+    query_day_night(static_cast<int32_t>(x.ctx()->video_source), state, sizeof state);
     return put(x, state, strnlen(state, sizeof state), e.consumed);
 }
 

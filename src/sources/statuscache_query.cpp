@@ -156,6 +156,12 @@ bool query_mqtt_topic(unsigned topic, mqtt_topic &values) noexcept {
     return query_group("MQTT_TOPIC_", topic, items);
 }
 
+void query_day_night(int32_t source, char *buf, uint64_t len) noexcept {
+    if (buf == nullptr || len == 0) return;
+    sc_item items[] = {request("DAYNIGHT", len, buf)};
+    if (!query_group("DN_IS", static_cast<unsigned>(source), items)) std::memset(buf, 0, len);
+}
+
 bool query_lens_name(char (&name)[lens_name_size]) noexcept {
     sc_item items[] = {request("INFO", sizeof name, name)};
     const bool found = query_group("LENS", items);
@@ -166,7 +172,5 @@ bool query_lens_name(char (&name)[lens_name_size]) noexcept {
 }  // namespace fn
 
 extern "C" void get_daynight(int32_t source, char *buf, uint64_t len) noexcept {
-    if (buf == nullptr || len == 0) return;
-    sc_item items[] = {fn::request("DAYNIGHT", len, buf)};
-    if (!fn::query_group("DN_IS", static_cast<unsigned>(source), items)) std::memset(buf, 0, len);
+    fn::query_day_night(source, buf, len);
 }

@@ -97,7 +97,11 @@ int32_t query_area_temperature(int32_t area) noexcept;
 inline constexpr size_t fan_status_size = 16;
 void query_fan_status(unsigned index, char (&status)[fan_status_size]) noexcept;
 
-// The buffer "#dn" gives get_daynight(): at most 18 characters.
+// What get_daynight() gives: the day/night state of video source `source`
+// into buf of len bytes, all of them zero when the cache does not answer.
+// The library's own callers call it here, not through the exported name.
+void query_day_night(int32_t source, char *buf, uint64_t len) noexcept;
+// The buffer "#dn" gives it: at most 18 characters.
 inline constexpr size_t daynight_size = 19;
 
 // The dynamic text of a video source ("DYNAMIC_TEXT_IS%u") or the numbered
