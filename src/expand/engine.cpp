@@ -28,10 +28,11 @@ struct entry {
     bool reads_context;
 };
 
-// Every modifier: its letter, handler and reader, and whether it reads
-// the context; set is called with each.
-template <typename Set>
-constexpr void each_modifier(Set set) {
+constexpr std::array<entry, 256> make_dispatch() {
+    std::array<entry, 256> t{};
+    auto set = [&t](char c, handler expand, reader read, bool reads_context) {
+        t[static_cast<unsigned char>(c)] = entry{expand, read, reads_context};
+    };
     // Event and host data of the context.
     namespace cf = context_fields;
     set('e', cf::event_name, cf::read_field, true);
@@ -78,15 +79,10 @@ constexpr void each_modifier(Set set) {
     set('G', sensors::second_integer, sensors::read_sensor_value, false);
     set('h', sensors::exposure_time, sensors::read_sensor_value, false);
     set('l', sensors::optics, sensors::read_optics, false);
+    return t;
 }
 
-constexpr std::array<entry, 256> dispatch = [] {
-    std::array<entry, 256> t{};
-    each_modifier([&t](char c, handler expand, reader read, bool reads_context) {
-        t[static_cast<unsigned char>(c)] = entry{expand, read, reads_context};
-    });
-    return t;
-}();
+constexpr std::array<entry, 256> dispatch = make_dispatch();
 
 // What the walk does with a '#' that has no modifier, as handlers: a lone
 // '#' at the end is dropped, "##" gives one '#', a letter without a
@@ -99,8 +95,7 @@ step as_written(expansion &x, const char *at) noexcept { return {2, x.append(at,
 // usual one: a handler for every character after a '#'.
 constexpr std::array<handler, 256> direct_dispatch = [] {
     std::array<handler, 256> t{};
-    for (handler &h : t) h = as_written;
-    each_modifier([&t](char c, handler expand, reader, bool) { t[static_cast<unsigned char>(c)] = expand; });
+    for (size_t i = 0; i < t.size(); ++i) t[i] = dispatch[i].expand != nullptr ? dispatch[i].expand : as_written;
     t['\0'] = lone_hash;
     t['#'] = hash_hash;
     return t;
