@@ -84,23 +84,6 @@ constexpr std::array<entry, 256> make_dispatch() {
 
 constexpr std::array<entry, 256> dispatch = make_dispatch();
 
-// What the walk does with a '#' that has no modifier, as handlers: a lone
-// '#' at the end is dropped, "##" gives one '#', a letter without a
-// modifier stays as written.
-step lone_hash(expansion &, const char *) noexcept { return {1, true}; }
-step hash_hash(expansion &x, const char *at) noexcept { return {2, x.append(at, 1)}; }
-step as_written(expansion &x, const char *at) noexcept { return {2, x.append(at, 2)}; }
-
-// The dispatch of a call with a context and without a keep list, the
-// usual one: a handler for every character after a '#'.
-constexpr std::array<handler, 256> direct_dispatch = [] {
-    std::array<handler, 256> t{};
-    for (size_t i = 0; i < t.size(); ++i) t[i] = dispatch[i].expand != nullptr ? dispatch[i].expand : as_written;
-    t['\0'] = lone_hash;
-    t['#'] = hash_hash;
-    return t;
-}();
-
 // The template bytes that end a run of plain text, and the characters after
 // '%' whose piece the engine makes itself instead of copying the code.
 constexpr std::array<bool, 256> byte_set(const char *members, size_t count) {
@@ -288,8 +271,7 @@ constexpr int64_t latest_plain_time = int64_t{1} << 55;
 class walk {
 public:
     walk(expansion &x, const char *tmpl, const char *keep) noexcept
-        : x_(x), tmpl_(tmpl), keep_(keep), tmpl_end_(tmpl + std::strlen(tmpl)),
-          direct_(keep == nullptr && x.ctx_ != nullptr) {}
+        : x_(x), tmpl_(tmpl), keep_(keep), tmpl_end_(tmpl + std::strlen(tmpl)) {}
 
     // The call's result; dst is written as the result table says.
     [[gnu::always_inline]] int run() noexcept {
@@ -437,17 +419,8 @@ private:
 
     // The '#' at at: a kept letter, "##", a letter without a modifier, or
     // the family handler of its letter. A lone '#' at the end is dropped.
-    // A call with a context and no keep list, the usual one, asks one
-    // table for all of these.
     [[gnu::always_inline]] outcome modifier(const char *&at) noexcept {
         const char c1 = at[1];
-        if (direct_) {
-            const step s = direct_dispatch[static_cast<unsigned char>(c1)](x_, at);
-            if (!s.go_on) return outcome::overflow;
-            FORMATNAME_OBSERVE(at, s.consumed);
-            at += s.consumed;
-            return outcome::go_on;
-        }
         if (c1 == '\0') {
             FORMATNAME_OBSERVE(at, 1);
             return outcome::ended;
@@ -540,7 +513,6 @@ private:
     const char *const tmpl_;
     const char *const keep_;
     const char *const tmpl_end_;
-    const bool direct_;
 };
 
 element read_element(const char *at, const char *keep) noexcept {
