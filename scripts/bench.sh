@@ -4,19 +4,23 @@
 #
 #   bash scripts/bench.sh [BUILD_DIR]          timings, interleaved
 #   bash scripts/bench.sh --callgrind [BUILD_DIR]   instruction counts
+#   bash scripts/bench.sh --modifiers [BUILD_DIR]   the device modifiers'
+#                                                   counts, one at a time
 #
 # Timings: one process per program, every case's repetitions taking turns
 # in random order (--benchmark_enable_random_interleaving), pinned to one
 # core, TZ=UTC; the ratio is of the medians. REPETITIONS (30) and CPU (the
 # last processor) override. Instruction counts: valgrind's callgrind counts
 # one case run ITERATIONS (2000) times and subtracts a run of none, which
-# leaves the set-up out; these do not vary from run to run.
+# leaves the set-up out; these do not vary from run to run. --modifiers
+# counts the devices pair for each device modifier alone (expand_bench
+# --device-template), and what the library's call costs beyond its floor.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 mode=time
-if [[ ${1:-} == --callgrind ]]; then
-    mode=callgrind
+if [[ ${1:-} == --callgrind || ${1:-} == --modifiers ]]; then
+    mode=${1#--}
     shift
 fi
 build=${1:-build}
@@ -55,12 +59,24 @@ if [[ $mode == time ]]; then
     exit 0
 fi
 
-command -v valgrind >/dev/null || { echo "valgrind is needed for --callgrind" >&2; exit 1; }
+command -v valgrind >/dev/null || { echo "valgrind is needed for --$mode" >&2; exit 1; }
 iterations=${ITERATIONS:-2000}
 count() {
     valgrind --tool=callgrind --callgrind-out-file=/dev/null "$build/bench/expand_bench" \
-        --probe="$1" --iterations="$2" 2>&1 | sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+        --probe="$1" --iterations="$2" "${@:3}" 2>&1 | sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
 }
+if [[ $mode == modifiers ]]; then
+    printf '%-12s %10s %10s %8s\n' template "floor Ir" "library Ir" beyond
+    for template in '' '#x' '#x #y #Z' '#p' '#p #P' '#TC1' '#JC' '#U1' '#dn' '#D1' '#XMP1'; do
+        each=()
+        for side in floor library; do
+            base=$(count "devices/$side" 0 --device-template="$template")
+            each+=($(( ($(count "devices/$side" "$iterations" --device-template="$template") - base) / iterations )))
+        done
+        printf '%-12s %10d %10d %8d\n' "'$template'" "${each[0]}" "${each[1]}" $((each[1] - each[0]))
+    done
+    exit 0
+fi
 printf '%-22s %12s %12s %7s\n' case "floor Ir" "library Ir" ratio
 for stem in recorder stamp length/100 length/300 length/1000 length/4000 devices; do
     base=$(count "$stem/floor" 0)
