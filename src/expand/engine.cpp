@@ -577,20 +577,27 @@ namespace {
 // raw text in its destination, the calling expansion's scratch buffer.
 constexpr size_t stack_scratch_size = 4096;
 
+// One expansion, its raw text built in raw: the call's scratch buffer, or
+// a nested call's destination.
+[[gnu::always_inline]] inline int expand_into(char *dst, size_t size, char *raw, const char *tmpl,
+                                              formatname_context *ctx, const struct timeval *when,
+                                              const char *keep, bool time_out_of_range, bool *zone_read) noexcept {
+    if (size == 1 || tmpl == nullptr) {
+        dst[0] = '\0';
+        return 0;
+    }
+    expansion x(dst, size, raw, ctx, when, zone_read);
+    if (time_out_of_range) x.set_time_out_of_range();
+    return walk(x, tmpl, keep).run();
+}
+
 int expand_with_scratch(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
                         const struct timeval *when, const char *keep, bool time_out_of_range,
                         bool *zone_read) noexcept {
     char on_stack[stack_scratch_size];
     char *scratch = size <= sizeof on_stack ? on_stack : static_cast<char *>(std::malloc(size));
     if (scratch == nullptr) return 0;
-    int result = 0;
-    if (size == 1 || tmpl == nullptr) {
-        dst[0] = '\0';
-    } else {
-        expansion x(dst, size, scratch, ctx, when, zone_read);
-        if (time_out_of_range) x.set_time_out_of_range();
-        result = walk(x, tmpl, keep).run();
-    }
+    const int result = expand_into(dst, size, scratch, tmpl, ctx, when, keep, time_out_of_range, zone_read);
     if (scratch != on_stack) std::free(scratch);
     return result;
 }
@@ -600,13 +607,7 @@ int expand_with_scratch(char *dst, size_t size, const char *tmpl, formatname_con
 [[gnu::noinline]] int expand_nested(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
                                     const struct timeval *when, const char *keep, bool time_out_of_range,
                                     bool *zone_read) noexcept {
-    if (size == 1 || tmpl == nullptr) {
-        dst[0] = '\0';
-        return 0;
-    }
-    expansion x(dst, size, dst, ctx, when, zone_read);
-    if (time_out_of_range) x.set_time_out_of_range();
-    return walk(x, tmpl, keep).run();
+    return expand_into(dst, size, dst, tmpl, ctx, when, keep, time_out_of_range, zone_read);
 }
 
 }  // namespace
