@@ -22,6 +22,8 @@
 # the last processor) and WORK (default ${TMPDIR:-/tmp}/formatname-layouts,
 # where the builds go) override.
 set -euo pipefail
+# Trees given as relative paths are the caller's.
+caller=$PWD
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 here=$PWD
 
@@ -42,7 +44,7 @@ command -v ld.gold >/dev/null || { echo "layouts.sh: ld.gold is needed (binutils
 # $work/NAME-sSEED/libformatname.so.1.
 build_layouts() {
     local tree name base
-    tree=$(cd "$1" && pwd)
+    tree=$(cd "$caller" && cd "$1" && pwd)
     name=$(printf '%s' "$tree" | sha1sum | cut -c1-10)
     base=$work/$name
     echo "$base"
