@@ -16,6 +16,9 @@ char *copy(const std::string &s) { return strdup(s.c_str()); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static fnt::test_root root;
+    // The captured syslog lines of the inputs before: a long run would
+    // otherwise end in an out-of-memory report of the capture's own.
+    fnt::clear_logs();
     fuzz::input in(data, size);
 
     formatname_context *ctx = formatname_new("event", nullptr, nullptr, nullptr);
