@@ -22,6 +22,8 @@
 # the last processor) and WORK (default ${TMPDIR:-/tmp}/formatname-layouts,
 # where the builds go) override.
 set -euo pipefail
+# A build that fails inside $(build_layouts ...) ends the run.
+shopt -s inherit_errexit
 # Trees given as relative paths are the caller's.
 caller=$PWD
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -40,14 +42,13 @@ usage() {
 }
 command -v ld.gold >/dev/null || { echo "layouts.sh: ld.gold is needed (binutils)" >&2; exit 1; }
 
-# The library of one source tree in every layout: prints nothing, leaves
-# $work/NAME-sSEED/libformatname.so.1.
+# The library of one source tree in every layout, in
+# $work/NAME-sSEED/libformatname.so.1: prints $work/NAME.
 build_layouts() {
     local tree name base
     tree=$(cd "$caller" && cd "$1" && pwd)
     name=$(printf '%s' "$tree" | sha1sum | cut -c1-10)
     base=$work/$name
-    echo "$base"
     configure() {
         cmake -S "$tree" -B "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFORMATNAME_BENCHMARKS=OFF \
             -DCMAKE_CXX_FLAGS=-ffunction-sections "-DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=gold $2" >/dev/null
@@ -67,6 +68,7 @@ names.sort(key=lambda n: hashlib.sha1((seed + "/" + n).encode()).digest())
 print("\n".join(names))' "$seed" "$base-sections.txt" >"$base-order$seed.txt"
         configure "$base-s$seed" "-Wl,--section-ordering-file=$base-order$seed.txt"
     done
+    echo "$base"
 }
 
 case ${1:-} in
@@ -74,8 +76,8 @@ compare)
     [[ $# -ge 3 ]] || usage
     ab=$here/build/bench/ab_bench
     [[ -x $ab ]] || { echo "no $ab: build first" >&2; exit 1; }
-    base_a=$(build_layouts "$2" | tail -n1)
-    base_b=$(build_layouts "$3" | tail -n1)
+    base_a=$(build_layouts "$2")
+    base_b=$(build_layouts "$3")
     shift 3
     for seed in $seeds; do
         # ab_bench reports results that differ after the timing, and fails.
@@ -101,7 +103,7 @@ for template, runs in rows.items():
 figures)
     bench=$here/build/bench/expand_bench
     [[ -x $bench ]] || { echo "no $bench: build first" >&2; exit 1; }
-    base=$(build_layouts "${2:-$here}" | tail -n1)
+    base=$(build_layouts "${2:-$here}")
     for seed in $seeds; do
         LD_LIBRARY_PATH=$base-s$seed taskset -c "$cpu" "$bench" --benchmark_filter='^(recorder|stamp|devices)/' \
             --benchmark_enable_random_interleaving=true --benchmark_repetitions="${REPETITIONS:-10}" \

@@ -42,11 +42,9 @@ bool query_group(const char *group, std::span<sc_item> items) noexcept {
                          ? on_stack
                          : static_cast<sc_item **>(std::malloc((items.size() + 1) * sizeof(sc_item *)));
     if (list == nullptr) return false;
-    for (size_t i = 0; i < items.size(); ++i) list[i] = &items[i];
-    list[items.size()] = nullptr;
-    int written = sc_get_group(group, list, 0);
+    const bool found = ask_group(group, list, items);
     if (list != on_stack) std::free(list);
-    return written >= 0 && static_cast<size_t>(written) == items.size();
+    return found;
 }
 
 

@@ -30,8 +30,18 @@ inline sc_item request(const char *key, uint64_t size, void *destination, int32_
     return item;
 }
 
-// Asks `group` for the requests (at most max_requests) and returns true
-// exactly when the cache reports that it wrote every one of them.
+// Asks `group` for the requests with the list of their pointers laid out
+// in `list` (room for items.size() + 1) and returns true exactly when the
+// cache reports that it wrote every one of them.
+inline bool ask_group(const char *group, sc_item **list, std::span<sc_item> items) noexcept {
+    for (size_t i = 0; i < items.size(); ++i) list[i] = &items[i];
+    list[items.size()] = nullptr;
+    const int written = sc_get_group(group, list, 0);
+    return written >= 0 && static_cast<size_t>(written) == items.size();
+}
+
+// The same for up to max_requests requests, the list on the stack for a
+// few of them and allocated for more.
 bool query_group(const char *group, std::span<sc_item> items) noexcept;
 
 // The same for the few requests of a fixed query, inline: its list of
@@ -40,10 +50,7 @@ template <size_t N>
 bool query_group(const char *group, sc_item (&items)[N]) noexcept {
     static_assert(N >= 1 && N <= short_query);
     sc_item *list[N + 1];
-    for (size_t i = 0; i < N; ++i) list[i] = &items[i];
-    list[N] = nullptr;
-    const int written = sc_get_group(group, list, 0);
-    return written >= 0 && static_cast<size_t>(written) == N;
+    return ask_group(group, list, items);
 }
 
 // Room for the longest group name joined here, "DYNAMIC_TEXT_IS_IND" with
