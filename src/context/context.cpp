@@ -1,7 +1,7 @@
 // Creation and release of the formatting context, from explicit values or
 // from the environment, with the sequence number of a named event read from
 // its files.
-#include <syslog.h>
+#include "log.h"
 
 #include <cerrno>
 #include <climits>
@@ -69,21 +69,21 @@ struct init_failure {
         switch (what) {
         case none: break;
         case refused_id:
-            syslog(LOG_WARNING,
+            fn::log_message(LOG_WARNING,
                    "event identifier \"%s\" refused: it must name one file in %s (not empty, no '/', "
                    "not \".\" or \"..\")", event_id, fn::paths::event_run_dir);
             break;
         case path_too_long:
-            syslog(LOG_WARNING, "event identifier \"%.64s...\" refused: its file names do not fit in %d bytes",
+            fn::log_message(LOG_WARNING, "event identifier \"%.64s...\" refused: its file names do not fit in %d bytes",
                    event_id, PATH_MAX);
             break;
-        case no_memory: syslog(LOG_WARNING, "no memory for the path of the sequence file"); break;
+        case no_memory: fn::log_message(LOG_WARNING, "no memory for the path of the sequence file"); break;
         case cannot_open:
             if (fn::refused(kind)) {
-                syslog(LOG_WARNING, "%s is %s, not a regular file: remove it to start again at 1", seq_path,
+                fn::log_message(LOG_WARNING, "%s is %s, not a regular file: remove it to start again at 1", seq_path,
                        fn::kind_name(kind));
             } else {
-                syslog(LOG_WARNING,
+                fn::log_message(LOG_WARNING,
                        "%s cannot be opened: %s; let this program read and write it, or remove it to start "
                        "again at 1", seq_path, std::strerror(error));
             }
@@ -106,7 +106,7 @@ bool read_sequence_number(const char *seq_path, uint32_t &number, init_failure &
     unsigned int value = 0;
     if (std::fscanf(file.get(), "NUMBER=%u", &value) != 1) {
         failure.what = init_failure::bad_content;
-        syslog(LOG_WARNING, "Failed to init sequence numbers");
+        fn::log_message(LOG_WARNING, "Failed to init sequence numbers");
         fn::log_bad_content(seq_path, file.get(), true);
         return false;
     }
@@ -184,14 +184,14 @@ formatname_context *formatname_init_event_name(const char *event_name, const cha
                                                const char *action_start_time) noexcept {
     formatname_context *ctx = formatname_new(event_name, video_source, trigger, motion_window);
     if (ctx == nullptr) {
-        syslog(LOG_WARNING, "Failed to create formatname instance");
+        fn::log_message(LOG_WARNING, "Failed to create formatname instance");
         return nullptr;
     }
     init_failure failure;
     if (event_id != nullptr && !init_sequence_numbers(ctx, event_id, failure)) {
         // A bad content is told while the file is open, under its lock.
         if (failure.what != init_failure::bad_content) {
-            syslog(LOG_WARNING, "Failed to init sequence numbers");
+            fn::log_message(LOG_WARNING, "Failed to init sequence numbers");
             failure.log(event_id, ctx->seq_file_path);
         }
         formatname_free(ctx);

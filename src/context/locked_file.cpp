@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
-#include <syslog.h>
+#include "log.h"
 #include <unistd.h>
 
 #include <cerrno>
@@ -284,9 +284,9 @@ FILE *open_locked(const char *path, lock_purpose purpose, bool set_permissions, 
     // Held before the lock is taken, and let go only after the close.
     hold(st);
     if ((read_only ? share_whole_file(fd) : lock_whole_file(fd, F_LOCK)) != 0)
-        syslog(LOG_INFO, "lockf failed for file %s, error: %i", path, errno);
+        fn::log_message(LOG_INFO, "lockf failed for file %s, error: %i", path, errno);
 
-    if (set_permissions && fchmod(fd, 0666) != 0) syslog(LOG_INFO, "chmod for file:\"%s\" failed", path);
+    if (set_permissions && fchmod(fd, 0666) != 0) fn::log_message(LOG_INFO, "chmod for file:\"%s\" failed", path);
 
     FILE *stream = fdopen(fd, read_only ? "re" : "r+e");
     if (stream == nullptr) {
@@ -307,7 +307,7 @@ void close_locked(FILE *stream) noexcept {
     // Reading or writing moved the offset; unlocking from there would leave
     // the head of the file locked until the close.
     store_ignored(std::fseek(stream, 0, SEEK_SET));
-    if (lock_whole_file(fd, F_ULOCK) != 0) syslog(LOG_INFO, "unlockf failed , error: %i", errno);
+    if (lock_whole_file(fd, F_ULOCK) != 0) fn::log_message(LOG_INFO, "unlockf failed , error: %i", errno);
     std::fclose(stream);
     if (known) let_go(st.st_dev, st.st_ino);
 }

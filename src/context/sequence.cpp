@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
-#include <syslog.h>
+#include "log.h"
 #include <unistd.h>
 
 #include <atomic>
@@ -107,12 +107,12 @@ struct file_text {
 };
 
 void open_failed(const char *path, fn::file_kind kind) noexcept {
-    syslog(LOG_WARNING, "failed to open %s for writing: %s\n", path, std::strerror(errno));
+    fn::log_message(LOG_WARNING, "failed to open %s for writing: %s\n", path, std::strerror(errno));
     if (fn::refused(kind)) fn::log_refused(path, kind);
 }
 
 void write_failed(const char *path, int error) noexcept {
-    syslog(LOG_WARNING, "failed to write %s: %s\n", path, std::strerror(error));
+    fn::log_message(LOG_WARNING, "failed to write %s: %s\n", path, std::strerror(error));
 }
 
 enum class file_number { absent, read, bad };
@@ -217,7 +217,7 @@ bool claim_from_file(const formatname_context *ctx, uint32_t candidate, uint32_t
     }
     uint32_t number = candidate;
     if (read_number(file.get(), keyed, number) == file_number::bad) {
-        syslog(LOG_WARNING, "failed to claim a sequence number from %s", path);
+        fn::log_message(LOG_WARNING, "failed to claim a sequence number from %s", path);
         fn::log_bad_content(path, file.get(), keyed);
         return false;
     }
@@ -231,7 +231,7 @@ bool claim_from_file(const formatname_context *ctx, uint32_t candidate, uint32_t
 namespace fn {
 
 void log_refused(const char *path, file_kind kind) noexcept {
-    syslog(LOG_WARNING, "%s is %s, not a regular file: left alone", path, kind_name(kind));
+    fn::log_message(LOG_WARNING, "%s is %s, not a regular file: left alone", path, kind_name(kind));
 }
 
 void log_bad_content(const char *path, FILE *stream, bool keyed) noexcept {
@@ -241,11 +241,11 @@ void log_bad_content(const char *path, FILE *stream, bool keyed) noexcept {
     std::rewind(stream);
     size_t n = std::fread(head, 1, sizeof head - 1, stream);
     if (std::ferror(stream)) {
-        syslog(LOG_WARNING, "%s cannot be read: %s", path, std::strerror(errno));
+        fn::log_message(LOG_WARNING, "%s cannot be read: %s", path, std::strerror(errno));
         return;
     }
     if (n == 0) {
-        syslog(LOG_WARNING, "%s is empty: remove it to start again at 1", path);
+        fn::log_message(LOG_WARNING, "%s is empty: remove it to start again at 1", path);
         return;
     }
     char shown[sizeof head * 4 + 4];
@@ -262,7 +262,7 @@ void log_bad_content(const char *path, FILE *stream, bool keyed) noexcept {
         at += 3;
     }
     shown[at] = '\0';
-    syslog(LOG_WARNING, "%s holds \"%s\", not %s: remove it to start again at 1", path, shown,
+    fn::log_message(LOG_WARNING, "%s holds \"%s\", not %s: remove it to start again at 1", path, shown,
            keyed ? "NUMBER= and a number" : "a number");
 }
 
@@ -319,7 +319,7 @@ bool formatname_claim_sequence_number(formatname_context *ctx, uint32_t *claimed
 
 bool formatname_exit_checked(formatname_context *ctx) noexcept {
     if (ctx == nullptr) {
-        syslog(LOG_WARNING, "formatname_exit used with NULL argument");
+        fn::log_message(LOG_WARNING, "formatname_exit used with NULL argument");
         return false;
     }
     bool stored = ctx->seq_file_path == nullptr || store_sequence_number(ctx);

@@ -8,7 +8,7 @@
 #include <glib.h>
 #include <pthread.h>
 #include <sys/stat.h>
-#include <syslog.h>
+#include "log.h"
 #include <unistd.h>
 
 #include <cinttypes>
@@ -67,7 +67,7 @@ void load_glib() noexcept {
     void *library = dlopen(glib_soname, RTLD_LAZY | RTLD_LOCAL);
     if (library == nullptr) {
         const char *why = dlerror();
-        syslog(LOG_DEBUG, "event descriptions: cannot load %s: %s", glib_soname, why != nullptr ? why : "unknown error");
+        fn::log_message(LOG_DEBUG, "event descriptions: cannot load %s: %s", glib_soname, why != nullptr ? why : "unknown error");
         return;
     }
     key_file_calls &c = glib_calls;
@@ -76,7 +76,7 @@ void load_glib() noexcept {
                   find(library, "g_key_file_get_string", c.get_string) &&
                   find(library, "g_key_file_unref", c.key_file_unref) && find(library, "g_error_free", c.error_free) &&
                   find(library, "g_free", c.free);
-    if (!glib_loaded) syslog(LOG_DEBUG, "event descriptions: %s lacks the key-file calls", glib_soname);
+    if (!glib_loaded) fn::log_message(LOG_DEBUG, "event descriptions: %s lacks the key-file calls", glib_soname);
 }
 
 // The calls, or null where GLib cannot be loaded.
@@ -133,12 +133,12 @@ void read_group(const char *path, const char *group, const char *const keys[], c
         ~file_owner() { g->key_file_unref(file); }
     } owner{g, file};
     if (present_but_not_regular(path)) {
-        syslog(LOG_DEBUG, "event descriptions: cannot load %s: not a regular file", path);
+        fn::log_message(LOG_DEBUG, "event descriptions: cannot load %s: not a regular file", path);
         return;
     }
     GError *error = nullptr;
     if (!g->load_from_file(file, path, G_KEY_FILE_NONE, &error)) {
-        syslog(LOG_DEBUG, "event descriptions: cannot load %s: %s", path,
+        fn::log_message(LOG_DEBUG, "event descriptions: cannot load %s: %s", path,
                error != nullptr ? error->message : "unknown error");
         if (error != nullptr) g->error_free(error);
         return;

@@ -8,7 +8,7 @@
 #include <netinet/in.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <syslog.h>
+#include "log.h"
 #include <unistd.h>
 
 #include <cstdio>
@@ -56,7 +56,7 @@ bool link_local_v6(const struct in6_addr &a) noexcept {
 char *query_ip_address() noexcept {
     struct ifaddrs *list = nullptr;
     if (getifaddrs(&list) != 0) {
-        syslog(LOG_ERR, "getifaddrs() failed");
+        fn::log_message(LOG_ERR, "getifaddrs() failed");
         return nullptr;
     }
 
@@ -70,16 +70,16 @@ char *query_ip_address() noexcept {
     for (struct ifaddrs *entry = list; entry != nullptr; entry = entry->ifa_next) {
         if (entry->ifa_addr == nullptr) continue;
         if (entry->ifa_flags & IFF_LOOPBACK) {
-            syslog(LOG_DEBUG, "skipping, %s is a loopback device", entry->ifa_name);
+            fn::log_message(LOG_DEBUG, "skipping, %s is a loopback device", entry->ifa_name);
             continue;
         }
         const int family = entry->ifa_addr->sa_family;
         if (family == AF_INET) {
             const auto *in = reinterpret_cast<const struct sockaddr_in *>(entry->ifa_addr);
             if (inet_ntop(AF_INET, &in->sin_addr, text, INET_ADDRSTRLEN) == nullptr) continue;
-            syslog(LOG_DEBUG, "address from inet_ntop: %s", text);
+            fn::log_message(LOG_DEBUG, "address from inet_ntop: %s", text);
             if (link_local_v4(in->sin_addr)) {
-                syslog(LOG_DEBUG, "skipping link local IPv4 address");
+                fn::log_message(LOG_DEBUG, "skipping link local IPv4 address");
                 continue;
             }
             have_v4 = true;
@@ -88,9 +88,9 @@ char *query_ip_address() noexcept {
         if (family == AF_INET6 && !have_v6) {
             const auto *in6 = reinterpret_cast<const struct sockaddr_in6 *>(entry->ifa_addr);
             if (inet_ntop(AF_INET6, &in6->sin6_addr, text, sizeof text) == nullptr) continue;
-            syslog(LOG_DEBUG, "address from inet_ntop: %s", text);
+            fn::log_message(LOG_DEBUG, "address from inet_ntop: %s", text);
             if (link_local_v6(in6->sin6_addr)) {
-                syslog(LOG_DEBUG, "skipping link local IPv6 address");
+                fn::log_message(LOG_DEBUG, "skipping link local IPv6 address");
                 continue;
             }
             std::memcpy(v6_fallback, text, sizeof v6_fallback);
@@ -100,7 +100,7 @@ char *query_ip_address() noexcept {
 
     const char *selected = have_v4 ? text : have_v6 ? v6_fallback : "unknown";
     char *copy = copy_text(selected);
-    if (copy == nullptr) syslog(LOG_ERR, "failed to copy IP-address");
+    if (copy == nullptr) fn::log_message(LOG_ERR, "failed to copy IP-address");
     freeifaddrs(list);
     return copy;
 }

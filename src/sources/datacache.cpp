@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
-#include <syslog.h>
+#include "log.h"
 #include <unistd.h>
 
 #include <cerrno>
@@ -54,7 +54,7 @@ void datacache_read(bool *read_ok, void *destination, const char *name) noexcept
             if (error != EAGAIN) {
                 char text[128];
                 const char *reason = error_text(strerror_r(error, text, sizeof text), text);
-                syslog(LOG_ERR, "IOCTL read failed: %d/%s, error %s (%d)", entry_id, name, reason,
+                fn::log_message(LOG_ERR, "IOCTL read failed: %d/%s, error %s (%d)", entry_id, name, reason,
                        error);
             }
         }
