@@ -522,6 +522,10 @@ FORMATNAME_API const formatname_description *formatname_describe_row(int row) FO
  * The description of the longest code that `text` begins with, or null:
  * for the position of a finding, what the code there needs ("#TC0" gives
  * the description of "#TC", whose argument names the number it takes).
+ * A '%' code with flags, a width or an E or O form gives the description
+ * of that form where there is one ("%Ey"), else of its conversion ("%-d"
+ * gives "%d"). formatname_describe_element() also tells how far the code
+ * and its argument reach.
  */
 FORMATNAME_API const formatname_description *formatname_describe_at(const char *text) FORMATNAME_NOEXCEPT;
 
@@ -578,6 +582,172 @@ FORMATNAME_API const char *formatname_finding_text(int kind) FORMATNAME_NOEXCEPT
  * never null; the names do not change between versions.
  */
 FORMATNAME_API const char *formatname_finding_name(int kind) FORMATNAME_NOEXCEPT;
+
+/* ------------------------------------------------------------------------ */
+/* Explaining a template, and the whole offer                               */
+/* ------------------------------------------------------------------------ */
+
+/*
+ * Finding kinds that only formatname_explain() reports, beside those of
+ * enum formatname_finding_kind; formatname_finding_name() and
+ * formatname_finding_text() know them too.
+ */
+enum {
+    /* The template is empty: it names no file. */
+    FORMATNAME_FINDING_EMPTY = 6,
+    /* Bytes that are not UTF-8: the engine copies them as they are, a web
+     * page cannot show them. One finding per run of such bytes. */
+    FORMATNAME_FINDING_NOT_UTF8 = 7
+};
+
+/* How much a finding matters. */
+enum formatname_severity {
+    /* The template will not do what it says. */
+    FORMATNAME_SEVERITY_ERROR = 1,
+    /* It does what it says, and may not be what its writer wants. */
+    FORMATNAME_SEVERITY_ADVICE = 2
+};
+
+/* The severity of a finding kind: FORMATNAME_SEVERITY_ADVICE for
+ * "not-distinct" and "not-utf8", FORMATNAME_SEVERITY_ERROR for every other
+ * kind (and for one out of range). */
+FORMATNAME_API int formatname_finding_severity(int kind) FORMATNAME_NOEXCEPT;
+
+/* "error" or "advice"; "unknown" for a value out of range. A static
+ * string, never null. */
+FORMATNAME_API const char *formatname_severity_name(int severity) FORMATNAME_NOEXCEPT;
+
+/*
+ * A part of a template, counted two ways: in bytes, and in UTF-16 code
+ * units, which is how a browser's strings index the same text. For UTF-16
+ * each byte that is not part of valid UTF-8 counts as one unit (one
+ * U+FFFD); a character of four UTF-8 bytes counts two. A character counts
+ * to the span that holds its first byte: in UTF-16 a span that ends inside
+ * a character covers all of it, one that starts inside it none of it.
+ */
+typedef struct formatname_span {
+    size_t position;       /* offset of the first byte */
+    size_t length;         /* bytes */
+    size_t position_utf16; /* UTF-16 units before it */
+    size_t length_utf16;   /* UTF-16 units it covers */
+} formatname_span;
+
+/* The kinds of template elements. */
+enum formatname_element_kind {
+    FORMATNAME_ELEMENT_TEXT = 1,      /* plain text, copied as it is */
+    FORMATNAME_ELEMENT_TIME_CODE = 2, /* a '%' code */
+    FORMATNAME_ELEMENT_MODIFIER = 3   /* a '#' sequence */
+};
+
+/* "text", "time-code", "modifier"; "unknown" out of range. Static. */
+FORMATNAME_API const char *formatname_element_kind_name(int kind) FORMATNAME_NOEXCEPT;
+
+/*
+ * One element of a template as the engine reads it. Spans count from the
+ * start of the text that was described.
+ */
+typedef struct formatname_element {
+    int kind;                 /* enum formatname_element_kind */
+    formatname_span span;     /* the element; for a '%' code all that
+                               * strftime(3) reads as one code ("%-d") */
+    formatname_span flags;    /* '%' code: its flags, width and E or O
+                               * ("-" of "%-d", "E" of "%Ey"); else empty */
+    formatname_span argument; /* '#' modifier: what its reader takes after
+                               * the code's name ("12" of "#TC12", "P1" of
+                               * "#XMP1"); else empty */
+    const formatname_description *description; /* static; null for text
+                               * and for a sequence that no code names */
+    bool kept;                /* the keep list leaves it as written */
+} formatname_element;
+
+/*
+ * Describes the element that `text` begins with, as the engine reads it
+ * with the keep list `keep` (or null): a '%' code, a '#' sequence, or the
+ * plain text up to the next '%' or '#'. Returns false, leaving *element
+ * alone, when text is null or empty or element is null.
+ */
+FORMATNAME_API bool formatname_describe_element(const char *text, const char *keep,
+                                                formatname_element *element) FORMATNAME_NOEXCEPT;
+
+/* One finding of formatname_explain(). */
+typedef struct formatname_explained_finding {
+    int kind;     /* enum formatname_finding_kind or FORMATNAME_FINDING_EMPTY,
+                   * FORMATNAME_FINDING_NOT_UTF8 */
+    int severity; /* enum formatname_severity */
+    formatname_span span; /* length 0 for "not-distinct" and "empty" */
+    const formatname_description *description; /* of the code the finding
+                   * covers, for what it takes; static, or null */
+} formatname_explained_finding;
+
+/* A point in time, in 64 bits whatever width time_t has. */
+typedef struct formatname_instant {
+    int64_t seconds;      /* since 1970 */
+    int64_t microseconds; /* 0 to 999999 */
+} formatname_instant;
+
+/*
+ * What formatname_explain() tells of a template. Everything in it belongs
+ * to the record and goes with formatname_explanation_free().
+ */
+typedef struct formatname_explanation {
+    char *text;                   /* a copy of the template */
+    size_t length;                /* its bytes */
+    size_t length_utf16;          /* its UTF-16 units */
+    formatname_element *elements; /* in template order; they cover it whole */
+    size_t element_count;
+    formatname_explained_finding *findings; /* in template order */
+    size_t finding_count;
+    size_t error_count;           /* findings of severity error */
+    char *preview;                /* the name the template gives; null
+                                   * when no preview was asked for */
+    size_t preview_length;        /* bytes of preview */
+    bool preview_complete;        /* false: the expansion gave 0 and
+                                   * preview holds what it left (the raw
+                                   * text) */
+} formatname_explanation;
+
+/*
+ * Explains tmpl as the engine reads it with the keep list `keep` (or
+ * null): its elements, and its findings with their severities (those of
+ * formatname_check(), an empty template, bytes that are not UTF-8).
+ * Without ctx the call touches no device and no file. With ctx it also
+ * expands the template into preview at `when` (null: now), as
+ * formatstring_full() does with this camera's values; the expansion
+ * stores no sequence number and moves none, but fills the caches of ctx.
+ * A preview that a buffer of 1 MiB and four bytes per template byte
+ * cannot hold stays incomplete.
+ * Returns a record owned by the caller, to release with
+ * formatname_explanation_free(); null for a null tmpl or no memory.
+ */
+FORMATNAME_API formatname_explanation *formatname_explain(const char *tmpl, const char *keep,
+                                                          formatname_context *ctx,
+                                                          const formatname_instant *when) FORMATNAME_NOEXCEPT;
+
+/* Releases an explanation and all it holds; null does nothing. */
+FORMATNAME_API void formatname_explanation_free(formatname_explanation *explanation) FORMATNAME_NOEXCEPT;
+
+/* One code of the whole offer. */
+typedef struct formatname_offer {
+    const char *code;    /* as a template writes it: "#TC", "%Y" */
+    const char *section; /* "time", "event", "sequence", "host", "network",
+                          * "ptz", "temperature", "fan", "day-night",
+                          * "dynamic-text", "mqtt", "sensor", "literal" */
+    const formatname_description *description; /* never null */
+    bool offered;        /* formatname_get_modifiers() lists it on this
+                          * camera now; codes the engine expands without
+                          * a row there (the sequence numbers, "#c") are
+                          * false and work all the same */
+} formatname_offer;
+
+/*
+ * Every code the engine expands, by section and within a section in a
+ * fixed order, each with whether this camera's catalogue offers it now
+ * (one formatname_get_modifiers() per call). Stores the first `capacity`
+ * into `offers` (null when capacity is 0) and returns how many there are
+ * in all. Every pointer in the records is static. Returns 0 when memory
+ * for the catalogue's list runs out.
+ */
+FORMATNAME_API size_t formatname_list_all(formatname_offer *offers, size_t capacity) FORMATNAME_NOEXCEPT;
 
 /* Results the library does not act on are stored here; nothing reads it.
  * Stored with relaxed atomic stores, from whichever thread makes the call. */

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <span>
 
+#include "catalogue/catalogue.h"
 #include "expand/engine.h"
 #include "formatname.h"
 #include "sources/statuscache_query.h"
@@ -229,24 +230,24 @@ const formatname_description *formatname_describe(const char *code) noexcept {
     return nullptr;
 }
 
-const formatname_description *formatname_describe_at(const char *text) noexcept {
-    if (text == nullptr) return nullptr;
-    const formatname_description *best = nullptr;
-    size_t best_length = 0;
-    for (description_list list : description_lists)
-        for (const formatname_description &d : list()) {
-            const size_t n = std::strlen(d.code);
-            if (n > best_length && std::strncmp(text, d.code, n) == 0) {
-                best = &d;
-                best_length = n;
-            }
-        }
-    return best;
-}
-
 const formatname_description *formatname_describe_row(int row) noexcept {
     if (row < 0 || row >= FORMATNAME_MODIFIER_COUNT) return nullptr;
     return formatname_describe(shipped_text[row]);
 }
 
 }  // extern "C"
+
+const formatname_description *fn::longest_description(const char *text, size_t limit) noexcept {
+    if (text == nullptr) return nullptr;
+    const formatname_description *best = nullptr;
+    size_t best_length = 0;
+    for (description_list list : description_lists)
+        for (const formatname_description &d : list()) {
+            const size_t n = std::strlen(d.code);
+            if (n > best_length && n <= limit && std::strncmp(text, d.code, n) == 0) {
+                best = &d;
+                best_length = n;
+            }
+        }
+    return best;
+}

@@ -45,36 +45,18 @@ private:
     // The rest of the template from `from` on.
     size_t rest(size_t from) const noexcept { return std::strlen(t_ + from); }
 
-    // The engine copies '%' and the next character and reads on as plain
-    // text; strftime reads the whole code, with glibc's flags, width and
-    // E/O forms. A code is whole only when those hold no '#' or '%'.
     size_t time_code(size_t i) noexcept {
         const fn::element e = read(i);
-        if (e.form == fn::shape::unfinished) {
-            report(FORMATNAME_FINDING_UNFINISHED, i, rest(i));
-            return i + e.consumed;
+        const fn::time_code code = fn::read_time_code(t_ + i);
+        switch (code.form) {
+            case fn::time_code::unfinished: report(FORMATNAME_FINDING_UNFINISHED, i, code.length); return i + code.length;
+            case fn::time_code::unknown: report(FORMATNAME_FINDING_UNKNOWN_TIME_CODE, i, code.length); return i + e.consumed;
+            case fn::time_code::whole: break;
         }
-        const char c2 = e.selector;
-        if (c2 == 'v' || c2 == 'f') distinct_ = true;
-        if (c2 == 'v' || c2 == 'f' || c2 == 't' || c2 == '%') return i + e.consumed;
-        size_t j = i + 1;
-        // Only the character right after '%' can be a '#' flag; a later '#'
-        // starts a modifier and cuts the code.
-        while (t_[j] != '\0' && std::strchr("_-0^#", t_[j]) != nullptr && (t_[j] != '#' || j == i + 1)) ++j;
-        while (t_[j] >= '0' && t_[j] <= '9') ++j;
-        char alternative = '\0';
-        if (t_[j] == 'E' || t_[j] == 'O') alternative = t_[j++];
-        if (t_[j] == '\0') {
-            report(FORMATNAME_FINDING_UNFINISHED, i, j - i);
-            return j;
-        }
-        if (!fn::known_time_conversion(alternative, t_[j])) {
-            report(FORMATNAME_FINDING_UNKNOWN_TIME_CODE, i, j - i + 1);
-            return i + e.consumed;
-        }
+        if (code.conversion == 'v' || code.conversion == 'f') distinct_ = true;
         // What strftime reads past the engine's two characters holds no
         // '#' and no '%', so the engine's walk goes through it as text.
-        return j + 1;
+        return i + code.length;
     }
 
     // The length of the longest catalogue name that stands at i, or 2.
@@ -121,6 +103,26 @@ private:
 
 }  // namespace
 
+// The engine copies '%' and the next character and reads on as plain
+// text; strftime reads the whole code, with glibc's flags, width and E/O
+// forms. A code is whole only when those hold no '#' or '%'.
+fn::time_code fn::read_time_code(const char *at) noexcept {
+    const fn::element e = fn::read_element(at, nullptr);
+    if (e.form == fn::shape::unfinished) return {time_code::unfinished, e.consumed, 0, '\0', '\0'};
+    const char c2 = e.selector;
+    if (c2 == 'v' || c2 == 'f' || c2 == 't' || c2 == '%') return {time_code::whole, 2, 0, '\0', c2};
+    size_t j = 1;
+    // Only the character right after '%' can be a '#' flag; a later '#'
+    // starts a modifier and cuts the code.
+    while (at[j] != '\0' && std::strchr("_-0^#", at[j]) != nullptr && (at[j] != '#' || j == 1)) ++j;
+    while (at[j] >= '0' && at[j] <= '9') ++j;
+    char alternative = '\0';
+    if (at[j] == 'E' || at[j] == 'O') alternative = at[j++];
+    if (at[j] == '\0') return {time_code::unfinished, j, j - 1, alternative, '\0'};
+    if (!fn::known_time_conversion(alternative, at[j])) return {time_code::unknown, j + 1, j - 1, alternative, at[j]};
+    return {time_code::whole, j + 1, j - 1, alternative, at[j]};
+}
+
 void fn::walk_checked_elements(const char *tmpl, const char *keep, element_callback each, void *arg) noexcept {
     if (tmpl != nullptr) checker(tmpl, keep, nullptr, 0, each, arg).run();
 }
@@ -145,6 +147,10 @@ const char *formatname_finding_text(int kind) noexcept {
         return "the template ends inside this code";
     case FORMATNAME_FINDING_NOT_DISTINCT:
         return "two files of one second get the same name: add #s, #S, %v, %f or #f";
+    case FORMATNAME_FINDING_EMPTY:
+        return "the template is empty: it names no file";
+    case FORMATNAME_FINDING_NOT_UTF8:
+        return "bytes that are not UTF-8: a web page cannot show them";
     default:
         return "unknown finding";
     }
@@ -157,6 +163,8 @@ const char *formatname_finding_name(int kind) noexcept {
     case FORMATNAME_FINDING_UNKNOWN_TIME_CODE: return "unknown-time-code";
     case FORMATNAME_FINDING_UNFINISHED: return "unfinished";
     case FORMATNAME_FINDING_NOT_DISTINCT: return "not-distinct";
+    case FORMATNAME_FINDING_EMPTY: return "empty";
+    case FORMATNAME_FINDING_NOT_UTF8: return "not-utf8";
     default: return "unknown";
     }
 }

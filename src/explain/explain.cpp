@@ -1,0 +1,440 @@
+// Explaining a template for a configuration page: its elements with their
+// spans and descriptions, its findings with their severities, a preview;
+// and the whole offer of codes by section. The elements come from the
+// engine's readers and the checker's reading of '%' codes, the findings
+// from the checker: nothing here knows a code's form.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "catalogue/catalogue.h"
+#include "check/check.h"
+#include "expand/engine.h"
+#include "formatname.h"
+
+namespace {
+
+// The E and O forms strftime knows, and the conversions the catalogue has
+// no row for: what the engine hands to strftime beyond the catalogue.
+constexpr formatname_description time_forms[] = {
+    {"%n", "a newline", "", ""},
+    {"%P", "am or pm, lower case", "", "%P_#s"},
+    {"%x", "date", "", "%x_#s"},
+    {"%Ec", "date and time, the locale's alternative form", "", "%Ec_#s"},
+    {"%EC", "era name (century where the locale has no era)", "", "%EC_#s"},
+    {"%Ex", "date, the locale's alternative form", "", "%Ex_#s"},
+    {"%EX", "time, the locale's alternative form", "", "%EX_#s"},
+    {"%Ey", "year of the era (2-digit year where the locale has no era)", "", "%Ey_#s"},
+    {"%EY", "year with era (the year where the locale has no era)", "", "%EY_#s"},
+    {"%Ob", "month, abbreviated, the locale's alternative form", "", "%Ob_#s"},
+    {"%OB", "month, the locale's alternative form", "", "%OB_#s"},
+    {"%Oh", "same as %Ob", "", "%Oh_#s"},
+    {"%Od", "day of the month, the locale's alternative digits", "", "%Od_#s"},
+    {"%Oe", "day of the month, blank-padded, alternative digits", "", "%Oe_#s"},
+    {"%OH", "hour 00-23, the locale's alternative digits", "", "%OH_#s"},
+    {"%OI", "hour 01-12, the locale's alternative digits", "", "%OI_#s"},
+    {"%Ok", "hour, blank-padded, alternative digits", "", "%Ok_#s"},
+    {"%Om", "month 01-12, the locale's alternative digits", "", "%Om_#s"},
+    {"%OM", "minute, the locale's alternative digits", "", "%OM_#s"},
+    {"%OS", "second, the locale's alternative digits", "", "%OS_#s"},
+    {"%Ou", "weekday 1-7, the locale's alternative digits", "", "%Ou_#s"},
+    {"%OU", "week from Sunday, the locale's alternative digits", "", "%OU_#s"},
+    {"%OV", "ISO 8601 week, the locale's alternative digits", "", "%OV_#s"},
+    {"%Ow", "weekday 0-6, the locale's alternative digits", "", "%Ow_#s"},
+    {"%OW", "week from Monday, the locale's alternative digits", "", "%OW_#s"},
+    {"%Oy", "year, 2 digits, the locale's alternative digits", "", "%Oy_#s"},
+};
+
+const formatname_description *time_form(const char *code) noexcept {
+    for (const formatname_description &d : time_forms)
+        if (std::strcmp(d.code, code) == 0) return &d;
+    return nullptr;
+}
+
+// The description of a '%' code as strftime reads it: its E or O form,
+// else its conversion, whatever flags and width it has.
+const formatname_description *describe_time_code(const fn::time_code &code) noexcept {
+    if (code.form != fn::time_code::whole) return nullptr;
+    char name[4] = {'%', code.conversion, '\0', '\0'};
+    if (code.alternative != '\0') {
+        name[1] = code.alternative;
+        name[2] = code.conversion;
+        if (const formatname_description *d = time_form(name)) return d;
+        name[1] = code.conversion;
+        name[2] = '\0';
+    }
+    if (const formatname_description *d = formatname_describe(name)) return d;
+    return time_form(name);
+}
+
+bool kept_by(const char *keep, char c) noexcept { return keep != nullptr && c != '\0' && std::strchr(keep, c) != nullptr; }
+
+// An element in bytes, from the start of the text it was read at.
+struct piece {
+    int kind;
+    size_t length;
+    size_t flags_at, flags_length;
+    size_t argument_at, argument_length;
+    const formatname_description *description;
+    bool kept;
+};
+
+piece read_piece(const char *at, const char *keep) noexcept {
+    piece p{};
+    if (at[0] == '%') {
+        const fn::time_code code = fn::read_time_code(at);
+        p.kind = FORMATNAME_ELEMENT_TIME_CODE;
+        // An unknown code ends where the engine's walk goes on: strftime
+        // leaves it, the text after its two characters is read as text.
+        p.length = code.form == fn::time_code::unknown ? fn::read_element(at, keep).consumed : code.length;
+        p.flags_at = 1;
+        p.flags_length = code.form == fn::time_code::unknown && code.flags > 1 ? 1 : code.flags;
+        p.description = describe_time_code(code);
+        return p;
+    }
+    if (at[0] == '#') {
+        const fn::element e = fn::read_element(at, keep);
+        p.kind = FORMATNAME_ELEMENT_MODIFIER;
+        p.length = e.consumed;
+        p.kept = kept_by(keep, at[1]);
+        // The code the engine read; an element that reads less than a
+        // name of the catalogue ("#W" of "#WB", "#T" of an unfinished
+        // "#TC") is told by that name.
+        p.description = fn::longest_description(at, e.consumed);
+        if (p.description == nullptr && e.form != fn::shape::gives_nothing)
+            p.description = fn::longest_description(at, SIZE_MAX);
+        const size_t name = p.description != nullptr ? std::strlen(p.description->code) : e.consumed;
+        if (name < e.consumed && !p.kept) {
+            p.argument_at = name;
+            p.argument_length = e.consumed - name;
+        }
+        return p;
+    }
+    p.kind = FORMATNAME_ELEMENT_TEXT;
+    p.length = std::strcspn(at, "%#");
+    return p;
+}
+
+// Where each byte of a text falls in UTF-16. Bytes that are not part of
+// valid UTF-8 count one unit each, as one U+FFFD each.
+class utf16_map {
+public:
+    bool build(const unsigned char *s, size_t n) noexcept {
+        units_ = static_cast<size_t *>(std::malloc((n + 1) * sizeof(size_t)));
+        lead_ = static_cast<size_t *>(std::malloc((n + 1) * sizeof(size_t)));
+        valid_ = static_cast<bool *>(std::malloc(n + 1));
+        if (units_ == nullptr || lead_ == nullptr || valid_ == nullptr) return false;
+        size_t u = 0;
+        for (size_t i = 0; i < n;) {
+            const size_t len = sequence_length(s + i, n - i);
+            const size_t take = len == 0 ? 1 : len;
+            for (size_t k = 0; k < take; ++k) {
+                units_[i + k] = u;
+                lead_[i + k] = i;
+                valid_[i + k] = len != 0;
+            }
+            u += len == 4 ? 2 : 1;
+            i += take;
+        }
+        units_[n] = u;
+        lead_[n] = n;
+        valid_[n] = true;
+        n_ = n;
+        return true;
+    }
+    ~utf16_map() {
+        std::free(units_);
+        std::free(lead_);
+        std::free(valid_);
+    }
+
+    // A character counts to the span that holds its first byte.
+    formatname_span span(size_t at, size_t length) const noexcept {
+        const size_t start = unit_at(at);
+        return {at, length, start, unit_at(at + length) - start};
+    }
+    bool valid(size_t i) const noexcept { return valid_[i]; }
+    size_t total() const noexcept { return units_[n_]; }
+
+private:
+    size_t unit_at(size_t b) const noexcept {
+        if (b >= n_ || lead_[b] == b) return units_[b];
+        return units_[lead_[b]] + sequence_units(lead_[b]);
+    }
+
+    size_t sequence_units(size_t lead) const noexcept {
+        size_t next = lead + 1;
+        while (next < n_ && lead_[next] == lead) ++next;
+        return next - lead == 4 ? 2 : 1;
+    }
+
+    // The length of the valid UTF-8 sequence at s (at most n bytes), 0 for
+    // none: no overlong forms, no surrogates, nothing above U+10FFFF.
+    static size_t sequence_length(const unsigned char *s, size_t n) noexcept {
+        const unsigned c = s[0];
+        if (c < 0x80) return 1;
+        size_t len;
+        unsigned lo = 0x80, hi = 0xbf;
+        if (c >= 0xc2 && c <= 0xdf) len = 2;
+        else if (c >= 0xe0 && c <= 0xef) {
+            len = 3;
+            if (c == 0xe0) lo = 0xa0;
+            if (c == 0xed) hi = 0x9f;
+        } else if (c >= 0xf0 && c <= 0xf4) {
+            len = 4;
+            if (c == 0xf0) lo = 0x90;
+            if (c == 0xf4) hi = 0x8f;
+        } else
+            return 0;
+        if (n < len) return 0;
+        if (s[1] < lo || s[1] > hi) return 0;
+        for (size_t k = 2; k < len; ++k)
+            if (s[k] < 0x80 || s[k] > 0xbf) return 0;
+        return len;
+    }
+
+    size_t *units_ = nullptr;
+    size_t *lead_ = nullptr;
+    bool *valid_ = nullptr;
+    size_t n_ = 0;
+};
+
+formatname_element to_element(const piece &p, size_t at, const utf16_map &map) noexcept {
+    formatname_element e{};
+    e.kind = p.kind;
+    e.span = map.span(at, p.length);
+    e.flags = map.span(at + p.flags_at, p.flags_length);
+    e.argument = map.span(at + p.argument_at, p.argument_length);
+    if (p.flags_length == 0) e.flags = map.span(at, 0);
+    if (p.argument_length == 0) e.argument = map.span(at, 0);
+    e.description = p.description;
+    e.kept = p.kept;
+    return e;
+}
+
+// A growing array of records in malloc()ed memory.
+template <typename T>
+struct records {
+    T *data = nullptr;
+    size_t count = 0;
+    size_t room = 0;
+    bool push(const T &v) noexcept {
+        if (count == room) {
+            const size_t more = room == 0 ? 16 : room * 2;
+            void *p = std::realloc(data, more * sizeof(T));
+            if (p == nullptr) return false;
+            data = static_cast<T *>(p);
+            room = more;
+        }
+        data[count++] = v;
+        return true;
+    }
+};
+
+bool add_finding(records<formatname_explained_finding> &out, int kind, formatname_span span,
+                 const formatname_description *d) noexcept {
+    return out.push({kind, formatname_finding_severity(kind), span, d});
+}
+
+// The findings of the checker, with the runs of bytes that are not UTF-8
+// merged in by position.
+bool collect_findings(const char *tmpl, size_t length, const char *keep, const utf16_map &map,
+                      records<formatname_explained_finding> &out) noexcept {
+    if (length == 0) return add_finding(out, FORMATNAME_FINDING_EMPTY, map.span(0, 0), nullptr);
+    const size_t n = formatname_check(tmpl, keep, nullptr, 0);
+    auto *found = static_cast<formatname_finding *>(std::malloc((n == 0 ? 1 : n) * sizeof(formatname_finding)));
+    if (found == nullptr) return false;
+    formatname_check(tmpl, keep, found, n);
+    size_t next = 0;
+    size_t i = 0;
+    bool ok = true;
+    while (ok && (i < length || next < n)) {
+        // The next run of invalid bytes at or after i.
+        while (i < length && map.valid(i)) ++i;
+        const bool run = i < length;
+        if (next < n && (!run || found[next].position <= i)) {
+            const formatname_finding &f = found[next++];
+            const formatname_description *d = nullptr;
+            if (f.kind == FORMATNAME_FINDING_MALFORMED || f.kind == FORMATNAME_FINDING_UNFINISHED ||
+                f.kind == FORMATNAME_FINDING_UNEXPANDED)
+                d = formatname_describe_at(tmpl + f.position);
+            ok = add_finding(out, f.kind, map.span(f.position, f.length), d);
+            continue;
+        }
+        if (!run) break;
+        size_t end = i;
+        while (end < length && !map.valid(end)) ++end;
+        ok = add_finding(out, FORMATNAME_FINDING_NOT_UTF8, map.span(i, end - i), nullptr);
+        i = end;
+    }
+    std::free(found);
+    return ok;
+}
+
+// The name the template gives with the context's values, in as much room
+// as it takes up to a limit.
+bool make_preview(formatname_explanation &x, const char *keep, formatname_context *ctx,
+                  const formatname_instant *when) noexcept {
+    fn::event_time t{};
+    if (when != nullptr) {
+        t = {when->seconds, when->microseconds};
+    } else {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        t = {static_cast<int64_t>(now.tv_sec), static_cast<int64_t>(now.tv_nsec / 1000)};
+    }
+    const size_t limit = (size_t{1} << 20) + 4 * x.length;
+    size_t size = 4096;
+    for (;;) {
+        char *dst = static_cast<char *>(std::malloc(size));
+        if (dst == nullptr) return false;
+        dst[0] = '\0';
+        const int n = fn::expand_at(dst, size, x.text, ctx, &t, keep);
+        if (n > 0 || size >= limit) {
+            std::free(x.preview);
+            x.preview = dst;
+            x.preview_length = std::strlen(dst);
+            x.preview_complete = n > 0;
+            return true;
+        }
+        std::free(dst);
+        size = size * 4 < limit ? size * 4 : limit;
+    }
+}
+
+// Codes by section, in the order a palette shows them.
+struct section_codes {
+    const char *section;
+    const char *codes[26];
+};
+constexpr section_codes offer_order[] = {
+    {"time", {"%Y", "%y", "%C", "%G", "%g", "%m", "%b", "%B", "%h", "%d", "%e", "%j", "%a", "%A", "%u", "%w", "%U",
+              "%V", "%W", "%H", "%I", "%k", "%l", "%M", "%S", nullptr}},
+    {"time", {"%v", "%f", "%s", "%p", "%P", "%z", "%Z", "%c", "%x", "%X", "%D", "%F", "%r", "%R", "%T", "%n", nullptr}},
+    {"event", {"#e", "#E", "#t", "#w", "#u", "#N", "#f", "#v", "#V", nullptr}},
+    {"sequence", {"#s", "#S", nullptr}},
+    {"host", {"#c", "#r", "#R", "#b", "#B", nullptr}},
+    {"network", {"#i", "#m", "#M", "#n", nullptr}},
+    {"ptz", {"#x", "#y", "#z", "#Z", "#p", "#P", nullptr}},
+    {"temperature", {"#TC", "#TF", "#JC", "#JF", "#JA", nullptr}},
+    {"fan", {"#U", nullptr}},
+    {"day-night", {"#dn", nullptr}},
+    {"dynamic-text", {"#D", nullptr}},
+    {"mqtt", {"#XM", nullptr}},
+    {"sensor", {"#av", "#gv", "#Gv", "#hv", "#al", "#ah", "#gl", "#gh", "#Gl", "#Gh", "#hl", "#hh", "#lv", "#ln",
+                nullptr}},
+    {"literal", {"%%", "##", "%t", nullptr}},
+};
+
+}  // namespace
+
+extern "C" {
+
+int formatname_finding_severity(int kind) noexcept {
+    return kind == FORMATNAME_FINDING_NOT_DISTINCT || kind == FORMATNAME_FINDING_NOT_UTF8 ? FORMATNAME_SEVERITY_ADVICE
+                                                                                         : FORMATNAME_SEVERITY_ERROR;
+}
+
+const char *formatname_severity_name(int severity) noexcept {
+    switch (severity) {
+        case FORMATNAME_SEVERITY_ERROR: return "error";
+        case FORMATNAME_SEVERITY_ADVICE: return "advice";
+        default: return "unknown";
+    }
+}
+
+const char *formatname_element_kind_name(int kind) noexcept {
+    switch (kind) {
+        case FORMATNAME_ELEMENT_TEXT: return "text";
+        case FORMATNAME_ELEMENT_TIME_CODE: return "time-code";
+        case FORMATNAME_ELEMENT_MODIFIER: return "modifier";
+        default: return "unknown";
+    }
+}
+
+const formatname_description *formatname_describe_at(const char *text) noexcept {
+    if (text == nullptr) return nullptr;
+    if (text[0] == '%') {
+        const fn::time_code code = fn::read_time_code(text);
+        if (code.form == fn::time_code::whole) return describe_time_code(code);
+    }
+    return fn::longest_description(text, SIZE_MAX);
+}
+
+bool formatname_describe_element(const char *text, const char *keep, formatname_element *element) noexcept {
+    if (text == nullptr || text[0] == '\0' || element == nullptr) return false;
+    const piece p = read_piece(text, keep);
+    utf16_map map;
+    if (!map.build(reinterpret_cast<const unsigned char *>(text), p.length)) return false;
+    *element = to_element(p, 0, map);
+    return true;
+}
+
+void formatname_explanation_free(formatname_explanation *x) noexcept {
+    if (x == nullptr) return;
+    std::free(x->text);
+    std::free(x->elements);
+    std::free(x->findings);
+    std::free(x->preview);
+    std::free(x);
+}
+
+formatname_explanation *formatname_explain(const char *tmpl, const char *keep, formatname_context *ctx,
+                                           const formatname_instant *when) noexcept {
+    if (tmpl == nullptr) return nullptr;
+    auto *x = static_cast<formatname_explanation *>(std::calloc(1, sizeof(formatname_explanation)));
+    if (x == nullptr) return nullptr;
+    x->length = std::strlen(tmpl);
+    x->text = strndup(tmpl, x->length);
+    utf16_map map;
+    if (x->text == nullptr || !map.build(reinterpret_cast<const unsigned char *>(x->text), x->length)) {
+        formatname_explanation_free(x);
+        return nullptr;
+    }
+    x->length_utf16 = map.total();
+
+    records<formatname_element> elements;
+    bool ok = true;
+    for (size_t i = 0; ok && i < x->length;) {
+        const piece p = read_piece(x->text + i, keep);
+        ok = elements.push(to_element(p, i, map));
+        i += p.length;
+    }
+    x->elements = elements.data;
+    x->element_count = elements.count;
+
+    records<formatname_explained_finding> findings;
+    ok = ok && collect_findings(x->text, x->length, keep, map, findings);
+    x->findings = findings.data;
+    x->finding_count = findings.count;
+    for (size_t i = 0; i < findings.count; ++i)
+        if (findings.data[i].severity == FORMATNAME_SEVERITY_ERROR) ++x->error_count;
+
+    if (ok && ctx != nullptr) ok = make_preview(*x, keep, ctx, when);
+    if (!ok) {
+        formatname_explanation_free(x);
+        return nullptr;
+    }
+    return x;
+}
+
+size_t formatname_list_all(formatname_offer *offers, size_t capacity) noexcept {
+    formatname_modifier *list = formatname_get_modifiers();
+    if (list == nullptr) return 0;
+    size_t n = 0;
+    for (const section_codes &s : offer_order)
+        for (const char *const *code = s.codes; *code != nullptr; ++code) {
+            if (n < capacity && offers != nullptr) {
+                bool offered = false;
+                for (size_t i = 0; i <= FORMATNAME_MODIFIER_COUNT && list[i].listed; ++i)
+                    offered = offered || (list[i].text != nullptr && std::strcmp(list[i].text, *code) == 0);
+                offers[n] = {*code, s.section, formatname_describe_at(*code), offered};
+            }
+            ++n;
+        }
+    formatname_release_modifiers(list);
+    return n;
+}
+
+}  // extern "C"
