@@ -172,6 +172,14 @@ expect "no-save" 0 "door_00005" EVENTNAME=door SEQNUM_FILE="$seq" -- --no-save -
 file_is "no-save stores nothing" "$seq" $'5\n'
 expect "maximum from the environment" 0 $'00005\n00001' EVENTNAME=door SEQNUM_FILE="$seq" MAXSEQ=5 -- -n 2 --no-time '#s'
 file_is "wrapped number stored" "$seq" $'2\n'
+# A number given with --sequence counts in the context only: the file's
+# own number is neither handed out nor advanced by claims, and the end
+# stores the number after the last one named.
+given=$scratch/given.seq
+printf '40\n' >"$given"
+expect "start number over a sequence file" 0 $'00007\n00008' EVENTNAME=door SEQNUM_FILE="$given" \
+    -- --sequence 7 -n 2 --no-time '#s'
+file_is "start number over a sequence file stores the next one" "$given" $'9\n'
 run EVENTNAME=door SEQNUM_FILE="$scratch/missing/door.seq" --no-time '#s'
 if [[ $rc == 1 && $out == 00001 && $err == *"failed to open $scratch/missing/door.seq for writing: No such file or directory"* &&
       $err == *"formatname: the sequence number could not be stored in $scratch/missing/door.seq"* ]]; then
