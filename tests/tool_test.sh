@@ -93,6 +93,34 @@ file_is() {
     fi
 }
 
+# in_private_mounts NAME WANT FUNCTION MOUNTS [VARIABLE...]: runs the shell
+# function FUNCTION in a private mount namespace, where it mounts what it
+# needs over the machine's own files (MOUNTS tells what, for the skip
+# line), with $tool and each VARIABLE exported to it; everything it prints
+# must be WANT. The function returns 77 when it cannot mount.
+in_private_mounts() {
+    local name=$1 want=$2 fn=$3 mounts=$4
+    shift 4
+    if [[ $(id -u) != 0 ]] || ! unshare --mount --propagation private true 2>/dev/null; then
+        skipped=$((skipped + 1))
+        echo "SKIP: $name: needs root and a private mount namespace (unshare --mount)"
+        return
+    fi
+    export -f "$fn"
+    export tool "$@"
+    out=$(unshare --mount --propagation private bash -c "$fn" 2>&1)
+    rc=$?
+    err=
+    if [[ $rc == 77 ]]; then
+        skipped=$((skipped + 1))
+        echo "SKIP: $name: cannot $mounts"
+    elif [[ $rc == 0 && $out == "$want" ]]; then
+        ok
+    else
+        bad "$name" "expected $(printf %q "$want")"
+    fi
+}
+
 t=1700000000   # Tue 2023-11-14 22:13:20 UTC
 
 # --- Context from the environment -----------------------------------------
@@ -172,6 +200,14 @@ expect "no-save" 0 "door_00005" EVENTNAME=door SEQNUM_FILE="$seq" -- --no-save -
 file_is "no-save stores nothing" "$seq" $'5\n'
 expect "maximum from the environment" 0 $'00005\n00001' EVENTNAME=door SEQNUM_FILE="$seq" MAXSEQ=5 -- -n 2 --no-time '#s'
 file_is "wrapped number stored" "$seq" $'2\n'
+# A number given with --sequence counts in the context only: the file's
+# own number is neither handed out nor advanced by claims, and the end
+# stores the number after the last one named.
+given=$scratch/given.seq
+printf '40\n' >"$given"
+expect "start number over a sequence file" 0 $'00007\n00008' EVENTNAME=door SEQNUM_FILE="$given" \
+    -- --sequence 7 -n 2 --no-time '#s'
+file_is "start number over a sequence file stores the next one" "$given" $'9\n'
 run EVENTNAME=door SEQNUM_FILE="$scratch/missing/door.seq" --no-time '#s'
 if [[ $rc == 1 && $out == 00001 && $err == *"failed to open $scratch/missing/door.seq for writing: No such file or directory"* &&
       $err == *"formatname: the sequence number could not be stored in $scratch/missing/door.seq"* ]]; then
@@ -230,32 +266,15 @@ event_dir_test() {
     env -i PATH="$PATH" FORMATNAME_EVENTNAME=motion FORMATNAME_EVENTID=m1 ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
         "$tool" -i door --no-time '[#e]_#s' || echo "status $?"
 }
-if [[ $(id -u) == 0 ]] && unshare --mount --propagation private true 2>/dev/null; then
-    export -f event_dir_test
-    export tool
-    out=$(unshare --mount --propagation private bash -c event_dir_test 2>&1)
-    rc=$?
-    err=
-    want=$'00001\n00002\nNUMBER=3\n00003\n00004\n00001\nNUMBER=2'
-    want+=$'\nformatname: Failed to init sequence numbers'
-    want+=$'\nformatname: /var/run/event/bad.seq holds "7", not NUMBER= and a number: remove it to start again at 1'
-    want+=$'\nformatname: cannot create the formatting context\nstatus 1'
-    want+=$'\nformatname: Failed to init sequence numbers'
-    want+=$'\nformatname: event identifier "../door" refused: it must name one file in /var/run/event/ (not empty, no \'/\', not "." or "..")'
-    want+=$'\nformatname: cannot create the formatting context\nstatus 1'
-    want+=$'\n[motion]_00007_2\nNUMBER=8\n[motion]_00002'
-    if [[ $rc == 77 ]]; then
-        skipped=$((skipped + 1))
-        echo "SKIP: event identifier: cannot mount a private /var/run"
-    elif [[ $rc == 0 && $out == "$want" ]]; then
-        ok
-    else
-        bad "event identifier" "expected $(printf %q "$want")"
-    fi
-else
-    skipped=$((skipped + 1))
-    echo "SKIP: event identifier: needs root and a private mount namespace (unshare --mount)"
-fi
+want=$'00001\n00002\nNUMBER=3\n00003\n00004\n00001\nNUMBER=2'
+want+=$'\nformatname: Failed to init sequence numbers'
+want+=$'\nformatname: /var/run/event/bad.seq holds "7", not NUMBER= and a number: remove it to start again at 1'
+want+=$'\nformatname: cannot create the formatting context\nstatus 1'
+want+=$'\nformatname: Failed to init sequence numbers'
+want+=$'\nformatname: event identifier "../door" refused: it must name one file in /var/run/event/ (not empty, no \'/\', not "." or "..")'
+want+=$'\nformatname: cannot create the formatting context\nstatus 1'
+want+=$'\n[motion]_00007_2\nNUMBER=8\n[motion]_00002'
+in_private_mounts "event identifier" "$want" event_dir_test "mount a private /var/run"
 
 # --- The event description of a PTZ preset ---------------------------------
 # The library reads its texts from /etc/event_desc.list only: a private
@@ -270,25 +289,8 @@ description_test() {
 desc_dir=$scratch/etc
 mkdir -p "$desc_dir"
 printf '[EVENT_DESCRIPTIONS]\npreset=PTZ preset %%s reached on video source %%u\n' >"$desc_dir/event_desc.list"
-if [[ $(id -u) == 0 ]] && unshare --mount --propagation private true 2>/dev/null; then
-    export -f description_test
-    export tool desc_dir
-    out=$(unshare --mount --propagation private bash -c description_test 2>&1)
-    rc=$?
-    err=
-    want=$'PTZ preset Entrance reached on video source 2\nPTZ preset Gate reached on video source 0\nPTZ preset Door reached on video source 0'
-    if [[ $rc == 77 ]]; then
-        skipped=$((skipped + 1))
-        echo "SKIP: PTZ preset: cannot lay an overlay over /etc"
-    elif [[ $rc == 0 && $out == "$want" ]]; then
-        ok
-    else
-        bad "PTZ preset" "expected $(printf %q "$want")"
-    fi
-else
-    skipped=$((skipped + 1))
-    echo "SKIP: PTZ preset: needs root and a private mount namespace (unshare --mount)"
-fi
+want=$'PTZ preset Entrance reached on video source 2\nPTZ preset Gate reached on video source 0\nPTZ preset Door reached on video source 0'
+in_private_mounts "PTZ preset" "$want" description_test "lay an overlay over /etc" desc_dir
 
 # --- Templates that give nothing: status 1 ---------------------------------
 expect_stderr "does not fit" 1 "does not fit in 8 bytes (got as far as 'abcdef')" -- -e x --size 8 -T $t 'abcdefghij'

@@ -1,6 +1,6 @@
 #include "json_output.h"
 
-#include <cstdint>
+#include <cmath>
 #include <cstring>
 
 namespace json {
@@ -69,9 +69,107 @@ void string(FILE *out, const char *text, size_t n) {
 
 void string(FILE *out, const char *s) { string(out, s, std::strlen(s)); }
 
-void key(FILE *out, const char *name) {
-    string(out, name);
-    std::fputc(':', out);
+writer::level *writer::top() {
+    if (depth_ == 0) return nullptr;
+    // Deeper than the writer keeps: the deepest level it keeps stands in.
+    return &levels_[(depth_ < max_depth ? depth_ : max_depth) - 1];
+}
+
+void writer::before_value() {
+    if (after_key_) {
+        after_key_ = false;
+        return;
+    }
+    level *top_level = top();
+    if (top_level == nullptr) return;
+    level &l = *top_level;
+    if (l.how == layout::lines)
+        std::fputs(l.empty ? "\n" : ",\n", out_);
+    else if (!l.empty)
+        std::fputc(',', out_);
+    l.empty = false;
+}
+
+void writer::after_value() {
+    if (depth_ == 0) std::fputc('\n', out_);
+}
+
+void writer::open(bool array, layout how, char mark) {
+    before_value();
+    std::fputc(mark, out_);
+    ++depth_;
+    *top() = {array, how, true};
+}
+
+void writer::begin_object() { open(false, layout::compact, '{'); }
+
+void writer::begin_array(layout how) { open(true, how, '['); }
+
+void writer::end_object() {
+    if (depth_ == 0) return;
+    --depth_;
+    std::fputc('}', out_);
+    after_value();
+}
+
+void writer::end_array() {
+    const level *l = top();
+    if (l == nullptr) return;
+    std::fputs(l->how == layout::lines && !l->empty ? "\n]" : "]", out_);
+    --depth_;
+    after_value();
+}
+
+void writer::key(const char *name) {
+    if (level *l = top()) {
+        if (!l->empty) std::fputc(',', out_);
+        l->empty = false;
+    }
+    json::string(out_, name);
+    std::fputc(':', out_);
+    after_key_ = true;
+}
+
+void writer::string(const char *s, size_t n) {
+    before_value();
+    json::string(out_, s, n);
+    after_value();
+}
+
+void writer::string(const char *s) { string(s, std::strlen(s)); }
+
+void writer::boolean(bool value) {
+    before_value();
+    std::fputs(value ? "true" : "false", out_);
+    after_value();
+}
+
+void writer::null() {
+    before_value();
+    std::fputs("null", out_);
+    after_value();
+}
+
+void writer::number(double value) {
+    if (!std::isfinite(value)) {
+        null();
+        return;
+    }
+    before_value();
+    std::fprintf(out_, "%.17g", value);
+    after_value();
+}
+
+void writer::signed_number(long long value) {
+    before_value();
+    std::fprintf(out_, "%lld", value);
+    after_value();
+}
+
+void writer::unsigned_number(unsigned long long value) {
+    before_value();
+    std::fprintf(out_, "%llu", value);
+    after_value();
 }
 
 }  // namespace json

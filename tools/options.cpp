@@ -1,0 +1,364 @@
+#include "options.h"
+
+#include <getopt.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <limits>
+
+#include "formatname.h"
+#include "messages.h"
+#include "output.h"
+
+namespace tool {
+
+namespace {
+
+enum option_id {
+    opt_null = '0',
+    opt_event = 'e',
+    opt_event_id = 'i',
+    opt_video_source = 'v',
+    opt_trigger = 't',
+    opt_window = 'w',
+    opt_user_string = 'u',
+    opt_action_start = 'a',
+    opt_c_value = 'c',
+    opt_r_value = 'r',
+    opt_b_value = 'b',
+    opt_time = 'T',
+    opt_file = 'f',
+    opt_keep = 'k',
+    opt_count = 'n',
+    opt_size = 's',
+    opt_list = 'l',
+    opt_help = 'h',
+    opt_sequence = 256,
+    opt_max_sequence,
+    opt_no_time,
+    opt_no_save,
+    opt_debug,
+    opt_status_file,
+    opt_version,
+    opt_check,
+    opt_ptz_preset,
+    opt_long,
+    opt_json,
+};
+
+const struct option long_options[] = {
+    {"event", required_argument, nullptr, opt_event},
+    {"event-id", required_argument, nullptr, opt_event_id},
+    {"video-source", required_argument, nullptr, opt_video_source},
+    {"trigger", required_argument, nullptr, opt_trigger},
+    {"window", required_argument, nullptr, opt_window},
+    {"user-string", required_argument, nullptr, opt_user_string},
+    {"action-start", required_argument, nullptr, opt_action_start},
+    {"ptz-preset", required_argument, nullptr, opt_ptz_preset},
+    {"c-value", required_argument, nullptr, opt_c_value},
+    {"r-value", required_argument, nullptr, opt_r_value},
+    {"b-value", required_argument, nullptr, opt_b_value},
+    {"sequence", required_argument, nullptr, opt_sequence},
+    {"max-sequence", required_argument, nullptr, opt_max_sequence},
+    {"time", required_argument, nullptr, opt_time},
+    {"file", required_argument, nullptr, opt_file},
+    {"no-time", no_argument, nullptr, opt_no_time},
+    {"keep", required_argument, nullptr, opt_keep},
+    {"count", required_argument, nullptr, opt_count},
+    {"size", required_argument, nullptr, opt_size},
+    {"null", no_argument, nullptr, opt_null},
+    {"no-save", no_argument, nullptr, opt_no_save},
+    {"list", no_argument, nullptr, opt_list},
+    {"check", no_argument, nullptr, opt_check},
+    {"long", no_argument, nullptr, opt_long},
+    {"json", no_argument, nullptr, opt_json},
+#if defined(FORMATNAME_TOOL_STATUS_FILE)
+    {"status-file", required_argument, nullptr, opt_status_file},
+#endif
+    {"debug", no_argument, nullptr, opt_debug},
+    {"help", no_argument, nullptr, opt_help},
+    {"version", no_argument, nullptr, opt_version},
+    {nullptr, 0, nullptr, 0},
+};
+
+const char short_options[] = "e:i:v:t:w:u:a:c:r:b:T:f:k:n:s:0lh";
+
+// The long name of an option, for messages about option mixes.
+const char *option_name(int id) {
+    for (const struct option *o = long_options; o->name != nullptr; ++o)
+        if (o->val == id) return o->name;
+    return "?";
+}
+
+void usage(FILE *out) {
+    std::fprintf(out,
+        "Usage: %s [OPTION]... TEMPLATE...\n"
+        "       %s --check [--keep LETTERS] TEMPLATE...\n"
+        "       %s --list [--long | --json]\n"
+        "Expands each TEMPLATE into a name and prints it on a line of its own.\n"
+        "\n"
+        "Context (taken from the environment as formatname_init() does:\n"
+        "FORMATNAME_EVENTNAME, FORMATNAME_EVENTID, ... or, without\n"
+        "FORMATNAME_EVENTNAME, the older EVENTNAME, SEQNUM_FILE, ...). Each option\n"
+        "below replaces its own field and leaves the others as the environment\n"
+        "gives them; --event-id is refused next to the older set, whose sequence\n"
+        "file it would replace:\n"
+        "  -e, --event NAME          event name (#e)\n"
+        "  -i, --event-id ID         event identifier: the sequence number lives in\n"
+        "                            /var/run/event/ID.seq\n"
+        "  -v, --video-source N      video source (#v, #V; PTZ, day/night, #D)\n"
+        "  -t, --trigger TEXT        trigger (#t, #E)\n"
+        "  -w, --window NAME         motion window (#w)\n"
+        "  -u, --user-string TEXT    user string (#u)\n"
+        "  -a, --action-start TEXT   action start time (#N)\n"
+        "      --ptz-preset NAME     PTZ preset name (the preset sentence of #E)\n"
+        "  -c, --c-value N           host value of #c (unsigned 32-bit)\n"
+        "  -r, --r-value X           host value of #r and #R\n"
+        "  -b, --b-value N           host value of #b and #B (unsigned 64-bit)\n"
+        "      --sequence N          start at sequence number N\n"
+        "      --max-sequence N      wrap to 1 above N (0: no maximum)\n"
+        "Each N is a whole decimal number (unsigned 32-bit unless said otherwise)\n"
+        "and X a finite decimal number; anything else is refused.\n"
+        "\n"
+        "Time (default: now):\n"
+        "  -T, --time WHEN           SECONDS[.FRACTION] or SECONDS:MICROSECONDS since\n"
+        "                            the epoch, or now\n"
+        "  -f, --file NAME           name the file NAME: the time is taken from its\n"
+        "                            last component (SECONDS:MICROSECONDS...) and #f\n"
+        "                            gives NAME\n"
+        "      --no-time             no time formatting: print the raw text\n"
+        "\n"
+        "Expansion:\n"
+        "  -k, --keep LETTERS        leave the modifiers of these letters as written\n"
+        "                            (not with --file)\n"
+        "  -n, --count N             name N successive files (default 1)\n"
+        "  -s, --size BYTES          size of the destination (default %zu)\n"
+        "  -0, --null                end each name with a NUL byte instead of a\n"
+        "                            newline (for xargs -0)\n"
+        "\n"
+        "The sequence number advances after each file, claimed under the lock of\n"
+        "the sequence file when there is one; the next number is stored at the end.\n"
+        "      --no-save             end with formatname_free() instead: nothing is\n"
+        "                            stored\n"
+        "\n"
+        "Other:\n"
+        "      --check               check each TEMPLATE instead of expanding it: one\n"
+        "                            line per finding, with its byte offset; exit\n"
+        "                            status 1 when there is any\n"
+        "  -l, --list                list the modifiers this camera offers: the\n"
+        "                            catalogue's offer, then #s and #S\n"
+        "      --long                with --list: each code with its description\n"
+        "      --json                write JSON instead: with --list an entry per code\n"
+        "                            (code, description, argument, example), with\n"
+        "                            --check an entry per template with its findings\n"
+        "                            (kind, offset, length, text), otherwise an entry\n"
+        "                            per name (name, length, result)\n"
+#if defined(FORMATNAME_TOOL_STATUS_FILE)
+        "      --status-file FILE    load the status cache stand-in from FILE\n"
+#endif
+        "      --debug               show the library's debug messages too\n"
+        "  -h, --help                show this help\n"
+        "      --version             show the version of the tool and of the library\n"
+        "--check takes only --keep, and --list no template: options that would do\n"
+        "nothing next to them are refused.\n"
+        "\n"
+        "Exit status: 0 when every template expanded; 1 when a template did not fit,\n"
+        "expanded to nothing or to a single blank (a time of 0 or less, a file name\n"
+        "without a time), or the context could not be created, or --check found\n"
+        "something, or the output or the sequence number could not be written; 2 for\n"
+        "bad usage. Library messages go to the system log and to standard error.\n",
+        program, program, program, default_size);
+}
+
+// Whole-string unsigned decimal numbers only: a shell typo must not turn
+// into a silent 0.
+bool parse_unsigned(const char *text, uint64_t max, uint64_t &out) {
+    if (text == nullptr || *text < '0' || *text > '9') return false;
+    errno = 0;
+    char *end = nullptr;
+    unsigned long long v = std::strtoull(text, &end, 10);
+    if (errno != 0 || *end != '\0' || v > max) return false;
+    out = v;
+    return true;
+}
+
+// A finite decimal number written as such: no leading blank, no "nan" or
+// "inf", nothing after it.
+bool parse_double(const char *text, double &out) {
+    if (text == nullptr) return false;
+    const char *p = text;
+    if (*p == '+' || *p == '-') ++p;
+    if (*p == '.') ++p;
+    if (*p < '0' || *p > '9') return false;
+    errno = 0;
+    char *end = nullptr;
+    double v = std::strtod(text, &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+// SECONDS[.FRACTION] (up to six digits of fraction) or SECONDS:MICROSECONDS.
+// Seconds may be negative: the library writes " " for such a time.
+bool parse_time(const char *text, wide_time &out) {
+    if (std::strcmp(text, "now") == 0) {
+        out = now();
+        return true;
+    }
+    if (*text != '-' && (*text < '0' || *text > '9')) return false;
+    errno = 0;
+    char *end = nullptr;
+    long long sec = std::strtoll(text, &end, 10);
+    if (errno != 0 || end == text) return false;
+#if !defined(FORMATNAME_TIME_FORMS)
+    // Without a 64-bit form of the calls, a time the C library's time_t
+    // cannot hold cannot be passed: refused rather than cut.
+    if (sec < std::numeric_limits<time_t>::min() || sec > std::numeric_limits<time_t>::max()) return false;
+#endif
+    int64_t usec = 0;
+    if (*end == '.') {
+        const char *p = end + 1;
+        int digits = 0;
+        for (; *p >= '0' && *p <= '9' && digits < 6; ++p, ++digits) usec = usec * 10 + (*p - '0');
+        if (digits == 0 || *p != '\0') return false;
+        for (; digits < 6; ++digits) usec *= 10;
+    } else if (*end == ':') {
+        uint64_t u = 0;
+        if (!parse_unsigned(end + 1, 999999, u)) return false;
+        usec = static_cast<int64_t>(u);
+    } else if (*end != '\0') {
+        return false;
+    }
+    out.sec = sec;
+    out.usec = usec;
+    return true;
+}
+
+void set_time_mode(settings &s, decltype(settings::time_mode) mode) {
+    if (s.time_mode != settings::time_now && s.time_mode != mode)
+        bad_usage("%s", "--time, --file and --no-time exclude each other");
+    s.time_mode = mode;
+}
+
+uint32_t parse_u32(const char *text, const char *what) {
+    uint64_t n = 0;
+    if (!parse_unsigned(text, UINT32_MAX, n)) bad_usage("%s: '%s'", what, text);
+    return static_cast<uint32_t>(n);
+}
+
+// Refuses what --check and --list would silently ignore.
+void refuse_idle_options(const settings &s) {
+    if (s.check && s.list) bad_usage("%s", "--check and --list exclude each other");
+    if (s.check) {
+        if (s.expansion_option != 0) bad_usage("--check cannot be used with --%s", option_name(s.expansion_option));
+        if (s.status_file != nullptr) bad_usage("%s", "--check cannot be used with --status-file");
+    }
+    if (s.list) {
+        if (s.expansion_option != 0) bad_usage("--list cannot be used with --%s", option_name(s.expansion_option));
+        if (s.keep != nullptr) bad_usage("%s", "--list cannot be used with --keep");
+        if (s.template_count > 0) bad_usage("--list takes no template, got '%s'", s.templates[0]);
+    }
+    if (s.long_list && !s.list) bad_usage("%s", "--long goes with --list");
+    if (s.long_list && s.json) bad_usage("%s", "--long and --json exclude each other");
+    if (s.json && s.end == '\0') bad_usage("%s", "--null cannot be used with --json");
+    if (!s.list && s.template_count == 0) bad_usage("%s", "no template given");
+    if (s.file != nullptr && s.keep != nullptr) bad_usage("%s", "--keep cannot be used with --file");
+}
+
+}  // namespace
+
+settings parse_arguments(int argc, char **argv) {
+    settings s;
+    uint64_t n = 0;
+    int c;
+    while ((c = getopt_long(argc, argv, short_options, long_options, nullptr)) != -1) {
+        switch (c) {
+        case opt_keep: case opt_list: case opt_check: case opt_status_file: case opt_debug:
+        case opt_help: case opt_version: case opt_long: case opt_json:
+            break;
+        default:
+            if (s.expansion_option == 0) s.expansion_option = c;
+            break;
+        }
+        switch (c) {
+        case opt_event: s.field[field_event] = optarg; break;
+        case opt_event_id: s.field[field_event_id] = optarg; break;
+        case opt_video_source:
+            s.video_source = parse_u32(optarg, "bad video source");
+            s.field[field_video_source] = optarg;
+            break;
+        case opt_trigger: s.field[field_trigger] = optarg; break;
+        case opt_window: s.field[field_window] = optarg; break;
+        case opt_user_string: s.field[field_user_string] = optarg; break;
+        case opt_action_start: s.field[field_action_start] = optarg; break;
+        case opt_ptz_preset: s.ptz_preset = optarg; break;
+        case opt_c_value:
+            s.c_value = parse_u32(optarg, "bad value for --c-value");
+            s.have_c = true;
+            break;
+        case opt_r_value:
+            if (!parse_double(optarg, s.r_value)) bad_usage("bad value for --r-value: '%s'", optarg);
+            s.have_r = true;
+            break;
+        case opt_b_value:
+            if (!parse_unsigned(optarg, UINT64_MAX, n)) bad_usage("bad value for --b-value: '%s'", optarg);
+            s.b_value = n;
+            s.have_b = true;
+            break;
+        case opt_sequence:
+            s.sequence = parse_u32(optarg, "bad sequence number");
+            s.have_sequence = true;
+            break;
+        case opt_max_sequence:
+            s.max_sequence = parse_u32(optarg, "bad maximum sequence number");
+            s.have_max_sequence = true;
+            break;
+        case opt_time:
+            set_time_mode(s, settings::time_given);
+            if (!parse_time(optarg, s.when)) bad_usage("bad time: '%s'", optarg);
+            break;
+        case opt_file:
+            set_time_mode(s, settings::time_file);
+            s.file = optarg;
+            break;
+        case opt_no_time: set_time_mode(s, settings::time_none); break;
+        case opt_keep: s.keep = optarg; break;
+        case opt_count:
+            if (!parse_unsigned(optarg, largest_count, n) || n == 0) bad_usage("bad count: '%s'", optarg);
+            s.count = static_cast<unsigned long>(n);
+            break;
+        case opt_size:
+            if (!parse_unsigned(optarg, largest_size, n) || n == 0) bad_usage("bad size: '%s'", optarg);
+            s.size = static_cast<size_t>(n);
+            break;
+        case opt_null: s.end = '\0'; break;
+        case opt_no_save: s.save = false; break;
+        case opt_list: s.list = true; break;
+        case opt_check: s.check = true; break;
+        case opt_long: s.long_list = true; break;
+        case opt_json: s.json = true; break;
+        case opt_status_file: s.status_file = optarg; break;
+        case opt_debug: s.debug = true; break;
+        case opt_help:
+            usage(stdout);
+            std::exit(output_written() ? 0 : 1);
+        case opt_version:
+            // The header this tool was built with, and the library it runs with.
+            std::printf("formatname %s\nlibformatname %s\n", FORMATNAME_VERSION, formatname_version());
+            std::exit(output_written() ? 0 : 1);
+        default:
+            // getopt_long has already named the bad option.
+            usage_failed();
+        }
+    }
+    s.templates = argv + optind;
+    s.template_count = static_cast<size_t>(argc - optind);
+    refuse_idle_options(s);
+    return s;
+}
+
+}  // namespace tool

@@ -1,0 +1,70 @@
+// The command line: what each option sets, and the mixes that are refused.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "times.h"
+
+namespace tool {
+
+// Room for any path a camera program names; --size shrinks it to try the
+// overflow behaviour.
+constexpr size_t default_size = 4096;
+constexpr size_t largest_size = 1u << 20;
+constexpr unsigned long largest_count = 1000000;
+
+// The fields of the context that options set, each replacing its own field
+// of the context the environment gives.
+enum context_field {
+    field_event,
+    field_event_id,
+    field_video_source,
+    field_trigger,
+    field_window,
+    field_user_string,
+    field_action_start,
+    field_count
+};
+
+struct settings {
+    // Null fields are not given.
+    const char *field[field_count] = {};
+    uint32_t video_source = 0;
+    const char *ptz_preset = nullptr;
+
+    bool have_c = false, have_r = false, have_b = false;
+    uint32_t c_value = 0;
+    double r_value = 0;
+    uint64_t b_value = 0;
+    bool have_sequence = false, have_max_sequence = false;
+    uint32_t sequence = 0, max_sequence = 0;
+
+    enum { time_now, time_given, time_file, time_none } time_mode = time_now;
+    wide_time when;
+    const char *file = nullptr;
+
+    const char *keep = nullptr;
+    unsigned long count = 1;
+    size_t size = default_size;
+    char end = '\n';
+    bool save = true;
+    bool list = false;
+    bool check = false;
+    bool long_list = false;
+    bool json = false;
+    bool debug = false;
+    const char *status_file = nullptr;
+    // The first option given that only matters when templates are
+    // expanded, for refusing it next to --check and --list; 0: none.
+    int expansion_option = 0;
+
+    char **templates = nullptr;
+    size_t template_count = 0;
+};
+
+// The settings of the command line. Prints --help or --version and exits,
+// or exits with status 2 after saying what is wrong.
+settings parse_arguments(int argc, char **argv);
+
+}  // namespace tool

@@ -1,0 +1,40 @@
+#include "output.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "messages.h"
+
+namespace tool {
+
+namespace {
+
+int write_error = 0;
+
+}  // namespace
+
+bool emit(const char *text, char end) {
+    if (write_error != 0) return false;
+    if (std::fputs(text, stdout) < 0 || std::putchar(end) == EOF) {
+        write_error = errno != 0 ? errno : EIO;
+        return false;
+    }
+    return true;
+}
+
+bool output_failed() { return write_error != 0; }
+
+bool output_written() {
+    static bool reported = false;
+    if (reported) return false;
+    errno = 0;
+    if (std::fflush(stdout) != 0 && write_error == 0) write_error = errno != 0 ? errno : EIO;
+    if (std::ferror(stdout) && write_error == 0) write_error = EIO;
+    if (write_error == 0) return true;
+    say("write error: %s", std::strerror(write_error));
+    reported = true;
+    return false;
+}
+
+}  // namespace tool

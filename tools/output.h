@@ -1,0 +1,18 @@
+// Standard output, where the names, findings and lists go: the first
+// failure to write it is kept, so that a full disk or a closed pipe is
+// reported once and the exit status says so.
+#pragma once
+
+namespace tool {
+
+// Writes text and the end character; false once anything written failed.
+bool emit(const char *text, char end);
+
+// Whether writing has failed so far (the rest of the output is skipped).
+bool output_failed();
+
+// Flushes standard output; false, after saying why, when anything written
+// to it was lost.
+bool output_written();
+
+}  // namespace tool
