@@ -737,6 +737,12 @@ typedef struct formatname_offer {
                           * camera now; codes the engine expands without
                           * a row there (the sequence numbers, "#c") are
                           * false and work all the same */
+    const char *insert;  /* what a page inserts for it: the element of the
+                          * description's example that uses the code
+                          * ("#TC1"), insert_length bytes, not terminated
+                          * there; the code itself where there is no
+                          * example */
+    size_t insert_length;
 } formatname_offer;
 
 /*

@@ -56,7 +56,7 @@ ensure_packages cmake make pkg-config binutils util-linux mount iproute2 \
 # programs run with, from the same Debian packages.
 # libc-bin brings the target's own C.UTF-8 locale: qemu would otherwise
 # find the host's, whose byte order may not be the target's.
-target_packages=(libc6-dev libc-bin libstdc++-12-dev libglib2.0-dev libgtest-dev libgmock-dev libbenchmark-dev)
+target_packages=(libc6-dev libc-bin libstdc++-12-dev libglib2.0-dev libjson-c-dev libgtest-dev libgmock-dev libbenchmark-dev)
 cache=${FORMATNAME_CROSS_CACHE:-$PWD/build-cross/cache}
 sysroot=$cache/sysroot-$arch
 aptdir=$cache/apt-$arch

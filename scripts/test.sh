@@ -15,7 +15,14 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/packages.sh
 
 ensure_packages cmake g++ make pkg-config googletest libgtest-dev libgmock-dev \
-    libbenchmark-dev libglib2.0-dev clang iproute2 mount util-linux binutils python3
+    libbenchmark-dev libglib2.0-dev libjson-c-dev clang iproute2 mount util-linux binutils python3 \
+    lighttpd chromium
+# The configuration page's browser test drives chromium with puppeteer-core
+# from npm (it downloads no browser). A machine may have node from another
+# source; Debian's packages only where there is none.
+command -v node >/dev/null 2>&1 || ensure_packages nodejs
+command -v npm >/dev/null 2>&1 || ensure_packages npm
+(cd examples/config-page/test && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 # libFuzzer and clang's sanitizer runtimes are only recommended by clang,
 # and come in a package named after its major version.
 clang_major=$(clang --version 2>/dev/null | sed -n 's/.*clang version \([0-9][0-9]*\)\..*/\1/p' | head -n1)

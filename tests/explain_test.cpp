@@ -339,6 +339,13 @@ TEST(ListAll, EveryExpandedCodeOnceWithItsSection) {
         EXPECT_STREQ(o.description->code, o.code);
         EXPECT_STRNE(o.section, "") << o.code;
         EXPECT_TRUE(codes.insert(o.code).second) << o.code << " twice";
+        // What a page inserts is one element, that of the code.
+        const std::string insert(o.insert, o.insert_length);
+        formatname_element e{};
+        ASSERT_TRUE(formatname_describe_element(insert.c_str(), nullptr, &e)) << o.code;
+        EXPECT_EQ(e.span.length, insert.size()) << o.code << ": " << insert;
+        ASSERT_NE(e.description, nullptr) << o.code;
+        EXPECT_STREQ(e.description->code, o.code);
         // Every offered code is clean in the template its description gives.
         if (o.description->example[0] != '\0') {
             formatname_finding f[2];
@@ -367,6 +374,12 @@ TEST(ListAll, EveryExpandedCodeOnceWithItsSection) {
     EXPECT_EQ(section["%Y"], "time");
     EXPECT_EQ(section["#TC"], "temperature");
     EXPECT_EQ(section["#i"], "network");
+    std::map<std::string, std::string> inserted;
+    for (const formatname_offer &o : offers) inserted[o.code] = std::string(o.insert, o.insert_length);
+    EXPECT_EQ(inserted["#TC"], "#TC1");
+    EXPECT_EQ(inserted["#XM"], "#XMP1");
+    EXPECT_EQ(inserted["%%"], "%%");
+    EXPECT_EQ(inserted["%n"], "%n");
 
     formatname_offer few[3];
     EXPECT_EQ(formatname_list_all(few, 3), n);

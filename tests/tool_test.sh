@@ -434,18 +434,23 @@ else
     bad "check: a stem" "expected the number #U needs"
 fi
 if command -v python3 >/dev/null; then
-    # Every string escaped: the output parses, and what it holds is the
-    # template byte for byte (a byte that is not UTF-8 as its code point).
+    # Every string escaped: the output parses, one answer a line, and what
+    # it holds is the template byte for byte (a byte that is not UTF-8 as
+    # U+FFFD, with every byte in the member's "_hex" twin).
     json_check() { python3 -c "$1" <<<"$out" >"$scratch/py" 2>&1; }
     run --list --json
     if [[ $rc == 0 ]] && json_check '
 import json, sys
-codes = json.load(sys.stdin)
+a = json.load(sys.stdin)
+assert (a["schema"], a["answer"], a["all"]) == (1, "list", False), a
+codes = a["codes"]
 assert len(codes) == '"$lines"', len(codes)
 for c in codes:
-    assert set(c) == {"code", "description", "argument", "example"}, c
-    assert c["description"] and c["example"], c
-print("\n".join(c["example"] for c in codes))'; then
+    assert set(c) == {"code", "section", "description", "offered", "insert"}, c
+    d = c["description"]
+    assert set(d) == {"code", "meaning", "argument", "example"} and d["code"] == c["code"], c
+    assert d["meaning"] and d["example"] and c["insert"] in d["example"] and c["section"], c
+print("\n".join(c["description"]["example"] for c in codes))'; then
         ok
         mapfile -t examples <"$scratch/py"
         run --check "${examples[@]}"
@@ -456,28 +461,38 @@ print("\n".join(c["example"] for c in codes))'; then
     run --check --json $'a"b\\\n#F\x80%Q' '#TC0_#s' 'ok_#s'
     if [[ $rc == 1 ]] && json_check '
 import json, sys
-t = json.load(sys.stdin)
-assert [e["template"] for e in t] == ["a\"b\\\n#F\x80%Q", "#TC0_#s", "ok_#s"], t
+t = [json.loads(line) for line in sys.stdin]
+assert all((e["schema"], e["answer"]) == (1, "check") for e in t), t
+assert [e["text"] for e in t] == ["a\"b\\\n#F\ufffd%Q", "#TC0_#s", "ok_#s"], t
+assert bytes.fromhex(t[0]["text_hex"]) == b"a\"b\\\n#F\x80%Q", t[0]
+assert "text_hex" not in t[1], t[1]
 f = t[0]["findings"]
-assert [(x["kind"], x["offset"], x["length"], x["text"]) for x in f] == [
-    ("unexpanded", 5, 2, "#F"), ("unknown-time-code", 8, 2, "%Q"), ("not-distinct", 10, 0, "")], f
+assert [(x["kind"], x["severity"], x["span"]["position"], x["span"]["length"], x["text"]) for x in f] == [
+    ("unexpanded", "error", 5, 2, "#F"), ("not-utf8", "advice", 7, 1, "\ufffd"),
+    ("unknown-time-code", "error", 8, 2, "%Q"), ("not-distinct", "advice", 10, 0, "")], f
+assert t[0]["error_count"] == 2, t[0]
 g = t[1]["findings"]
-assert g == [{"kind": "malformed", "offset": 0, "length": 4, "text": "#TC0",
+assert g == [{"kind": "malformed", "severity": "error",
+              "span": {"position": 0, "length": 4, "position_utf16": 0, "length_utf16": 4}, "text": "#TC0",
               "message": "this modifier gives nothing as written",
-              "needs": "N: the temperature sensor, from 1", "example": "#TC1_#s"}], g
-assert t[2]["findings"] == []'; then
+              "description": {"code": "#TC", "meaning": "sensor N in Celsius, %.1f and a blank",
+                              "argument": "N: the temperature sensor, from 1", "example": "#TC1_#s"}}], g
+assert t[2]["findings"] == [] and t[2]["error_count"] == 0, t[2]'; then
         ok
     else
         bad "check --json" "expected every finding with its kind name, offset, length and text: $(cat "$scratch/py")"
     fi
-    expect "check --json: clean" 0 $'[\n{"template":"ok_#s","findings":[]}\n]' -- --check --json 'ok_#s'
+    expect "check --json: clean" 0 \
+        '{"schema":1,"answer":"check","text":"ok_#s","length":5,"length_utf16":5,"findings":[],"error_count":0}' \
+        -- --check --json 'ok_#s'
     run -e $'mo"\nti' --no-time --json -s 8 '#e' 'abcdefgh' ''
     if [[ $rc == 1 ]] && json_check '
 import json, sys
-t = json.load(sys.stdin)
-assert t == [{"template": "#e", "name": "mo\"\nti", "length": 6, "result": "named"},
-             {"template": "abcdefgh", "name": "abcdef", "length": 0, "result": "does-not-fit"},
-             {"template": "", "name": "", "length": 0, "result": "nothing"}], t'; then
+t = [json.loads(line) for line in sys.stdin]
+e = {"schema": 1, "answer": "expand"}
+assert t == [{**e, "text": "#e", "name": "mo\"\nti", "length": 6, "result": "named"},
+             {**e, "text": "abcdefgh", "name": "abcdef", "length": 0, "result": "does-not-fit"},
+             {**e, "text": "", "name": "", "length": 0, "result": "nothing"}], t'; then
         ok
     else
         bad "expansion --json" "expected name, length and result of each: $(cat "$scratch/py")"

@@ -1,9 +1,9 @@
 // --check: what in each template will not expand as its author meant, a
-// line per finding or as JSON. Checking needs no context, no time and no
-// device.
+// line per finding or a JSON answer per template. Checking needs no
+// context, no time and no device.
 #include <cstdio>
-#include <cstdlib>
 
+#include "answers.h"
 #include "formatname.h"
 #include "json_output.h"
 #include "messages.h"
@@ -14,36 +14,20 @@ namespace tool {
 
 namespace {
 
-// What a finding's code needs, when the catalogue describes an argument
-// for it: "#TC0" and "#TC" at the end need a sensor number.
-const formatname_description *needs(const char *at, const formatname_finding &f) {
-    if (f.kind != FORMATNAME_FINDING_MALFORMED && f.kind != FORMATNAME_FINDING_UNFINISHED) return nullptr;
-    const formatname_description *d = formatname_describe_at(at);
-    return d != nullptr && d->argument[0] != '\0' ? d : nullptr;
-}
-
-void json_finding(json::writer &w, const char *tmpl, const formatname_finding &f) {
-    w.begin_object();
-    w.member("kind", formatname_finding_name(f.kind));
-    w.member("offset", f.position);
-    w.member("length", f.length);
-    w.member("text", tmpl + f.position, f.length);
-    w.member("message", formatname_finding_text(f.kind));
-    if (const formatname_description *d = needs(tmpl + f.position, f)) {
-        w.member("needs", d->argument);
-        w.member("example", d->example);
-    }
-    w.end_object();
-}
-
-void plain_finding(const char *tmpl, const formatname_finding &f) {
-    if (f.length > 0)
-        std::printf("'%s' offset %zu: %.*s: %s", tmpl, f.position, static_cast<int>(f.length), tmpl + f.position,
-                    formatname_finding_text(f.kind));
+void plain_finding(const formatname_explanation &x, const formatname_explained_finding &f) {
+    const char *tmpl = x.text;
+    if (f.span.length > 0)
+        std::printf("'%s' offset %zu: %.*s: %s", tmpl, f.span.position, static_cast<int>(f.span.length),
+                    tmpl + f.span.position, formatname_finding_text(f.kind));
     else
-        std::printf("'%s' offset %zu: %s", tmpl, f.position, formatname_finding_text(f.kind));
-    if (const formatname_description *d = needs(tmpl + f.position, f))
+        std::printf("'%s' offset %zu: %s", tmpl, f.span.position, formatname_finding_text(f.kind));
+    // What the code there takes, when it takes something: "#TC0" and "#TC"
+    // at the end need a sensor number.
+    const formatname_description *d = f.description;
+    if (d != nullptr && d->argument[0] != '\0' &&
+        (f.kind == FORMATNAME_FINDING_MALFORMED || f.kind == FORMATNAME_FINDING_UNFINISHED))
         std::printf(": %s takes %s, as in %s", d->code, d->argument, d->example);
+    if (f.severity == FORMATNAME_SEVERITY_ADVICE) std::fputs(" (advice)", stdout);
     std::putchar('\n');
 }
 
@@ -51,48 +35,24 @@ void plain_finding(const char *tmpl, const formatname_finding &f) {
 
 int check_templates(const settings &s) {
     int status = 0;
-    formatname_finding *findings = nullptr;
-    size_t room = 0;
     json::writer w(stdout);
     for (size_t t = 0; t < s.template_count && !output_failed(); ++t) {
-        const char *tmpl = s.templates[t];
-        size_t n = formatname_check(tmpl, s.keep, nullptr, 0);
-        if (n > room) {
-            void *more = std::realloc(findings, n * sizeof *findings);
-            if (more == nullptr) {
-                say("out of memory");
-                std::free(findings);
-                return 1;
-            }
-            findings = static_cast<formatname_finding *>(more);
-            room = n;
-        }
-        n = formatname_check(tmpl, s.keep, findings, room);
-        if (n > room) n = room;
-        if (s.json) {
-            if (t == 0) w.begin_array(json::layout::lines);
-            w.begin_object();
-            w.member("template", tmpl);
-            w.key("findings");
-            w.begin_array();
-        }
-        for (size_t i = 0; i < n; ++i) {
-            status = 1;
-            if (s.json)
-                json_finding(w, tmpl, findings[i]);
-            else
-                plain_finding(tmpl, findings[i]);
+        formatname_explanation *x = formatname_explain(s.templates[t], s.keep, nullptr, nullptr);
+        if (x == nullptr) {
+            say("out of memory");
+            return 1;
         }
         if (s.json) {
-            w.end_array();
+            begin_answer(w, "check");
+            check_members(w, *x);
             w.end_object();
+        } else {
+            for (size_t i = 0; i < x->finding_count; ++i) plain_finding(*x, x->findings[i]);
         }
+        for (size_t i = 0; i < x->finding_count; ++i)
+            if (x->findings[i].severity == FORMATNAME_SEVERITY_ERROR || s.fail_on_advice) status = 1;
+        formatname_explanation_free(x);
     }
-    if (s.json) {
-        if (s.template_count == 0) w.begin_array(json::layout::lines);
-        w.end_array();
-    }
-    std::free(findings);
     return status;
 }
 

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <limits>
 
+#include "answers.h"
 #include "formatname.h"
 #include "json_output.h"
 #include "messages.h"
@@ -61,8 +62,8 @@ bool older_set_present() {
     return false;
 }
 
-// The environment's context, as formatname_init() makes it, with each field
-// an option gives replacing the environment's one.
+}  // namespace
+
 formatname_context *create_context(const settings &s) {
     const char *const *f = s.field;
     bool any = false;
@@ -113,6 +114,8 @@ formatname_context *create_context(const settings &s) {
     return ctx;
 }
 
+namespace {
+
 // Names files: the destination of --size and, on a failure, a second one
 // of the largest size that tells "did not fit" from "gave nothing".
 struct expander {
@@ -122,25 +125,17 @@ struct expander {
     char *spare = nullptr;
     json::writer w{stdout};
 
-    // With --json: an entry per name, what the call gave and how it ended.
-    // The list begins with its first entry.
+    // With --json: an answer line per name, what the call gave and how it
+    // ended.
     bool entry(const char *tmpl, int n, const char *result) {
         if (!s.json) return true;
-        if (w.depth() == 0) w.begin_array(json::layout::lines);
-        w.begin_object();
-        w.member("template", tmpl);
-        w.member("name", out);
+        begin_answer(w, "expand");
+        w.text("text", tmpl);
+        w.text("name", out);
         w.member("length", n);
         w.member("result", result);
         w.end_object();
         return true;
-    }
-
-    // With --json: the end of the list, or an empty one.
-    void end_entries() {
-        if (!s.json) return;
-        if (w.depth() == 0) w.begin_array(json::layout::lines);
-        w.end_array();
     }
 
     int expand(const char *tmpl, const wide_time *when, char *dst, size_t size) const {
@@ -240,7 +235,6 @@ int expand_templates(const settings &s) {
             if (!x.name(s.templates[t])) status = 1;
         if (!claim) formatname_nextstring(ctx);
     }
-    x.end_entries();
     std::free(x.out);
     std::free(x.spare);
     if (!output_written()) status = 1;

@@ -6,8 +6,9 @@
 // the context, which persists the sequence number where the context has a
 // sequence file.
 //
-// It also checks templates (--check) and lists the modifiers the camera
-// offers (--list).
+// It also checks templates (--check), explains them for a configuration
+// page (--explain), answers a page's backend line by line (--serve) and
+// lists the modifiers the camera offers (--list).
 //
 // Exit status: 0 when every template expanded, 1 when one did not (it did
 // not fit, expanded to nothing or to a single blank), the context could not
@@ -15,8 +16,9 @@
 // something or the output could not be written, 2 for bad usage.
 //
 // main() reads the command line (options.cpp) and hands the settings to
-// one mode, a file each (expand.cpp, check.cpp, list.cpp); JSON output goes
-// through one writer (json_output.h), messages through messages.h.
+// one mode, a file each (expand.cpp, check.cpp, explain.cpp, serve.cpp,
+// list.cpp); JSON output goes through one writer (json_output.h) and one
+// set of answers (answers.h), messages through messages.h.
 //
 // The tool needs nothing of the C++ runtime: a camera's flash has no room
 // for libstdc++, so it keeps to plain arrays and the C library.
@@ -44,6 +46,10 @@ int main(int argc, char **argv) {
     int status;
     if (s.check)
         status = check_templates(s);
+    else if (s.explain)
+        status = explain_templates(s);
+    else if (s.serve)
+        status = serve_requests(s);
     else if (s.list)
         status = list_modifiers(s);
     else

@@ -53,7 +53,9 @@ void string(FILE *out, const char *text, size_t n) {
         } else if (c >= 0x80) {
             const size_t len = utf8_sequence(s + i, n - i);
             if (len == 0) {
-                std::fprintf(out, "\\u%04x", c);
+                // Not a character: U+FFFD, one per byte, as a page counts
+                // it; the bytes themselves go in a member of their own.
+                std::fputs("\\ufffd", out);
             } else {
                 std::fwrite(s + i, 1, len, out);
                 i += len;
@@ -68,6 +70,33 @@ void string(FILE *out, const char *text, size_t n) {
 }
 
 void string(FILE *out, const char *s) { string(out, s, std::strlen(s)); }
+
+bool is_utf8(const char *text, size_t n) {
+    const auto *s = reinterpret_cast<const unsigned char *>(text);
+    for (size_t i = 0; i < n;) {
+        if (s[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const size_t len = utf8_sequence(s + i, n - i);
+        if (len == 0) return false;
+        i += len;
+    }
+    return true;
+}
+
+void writer::text(const char *name, const char *s, size_t n) {
+    member(name, s, n);
+    if (is_utf8(s, n)) return;
+    char hex_name[64];
+    std::snprintf(hex_name, sizeof hex_name, "%s_hex", name);
+    key(hex_name);
+    before_value();
+    std::fputc('"', out_);
+    for (size_t i = 0; i < n; ++i) std::fprintf(out_, "%02x", static_cast<unsigned char>(s[i]));
+    std::fputc('"', out_);
+    after_value();
+}
 
 writer::level *writer::top() {
     if (depth_ == 0) return nullptr;

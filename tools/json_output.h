@@ -5,16 +5,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <type_traits>
 
 namespace json {
 
 // Writes the n bytes at s as a JSON string. Quotes, backslashes and control
 // characters are escaped; valid UTF-8 passes as it is, and each byte that
-// is not part of a valid UTF-8 sequence is written as the code point of
-// the same number (\u0080 to \u00ff), so the output is always valid JSON.
+// is not part of a valid UTF-8 sequence is written as U+FFFD (one for each
+// such byte), so the output is always valid JSON and a reader's string
+// positions count as the library's UTF-16 spans do.
 void string(FILE *out, const char *s, size_t n);
 void string(FILE *out, const char *s);
+
+// Whether the n bytes at s are valid UTF-8.
+bool is_utf8(const char *s, size_t n);
 
 // How an array lays out its elements: the tool's lists put each element
 // on a line of its own ("[\n{...},\n{...}\n]"); everything inside an element
@@ -69,6 +74,13 @@ public:
         key(name);
         number(value);
     }
+
+    // A member holding bytes of a template or a name: the string, and when
+    // the bytes are not valid UTF-8 a second member "<name>_hex" with every
+    // byte in hex, so that a U+FFFD written for a byte is never taken for
+    // the character and the bytes can be had exactly.
+    void text(const char *name, const char *s, size_t n);
+    void text(const char *name, const char *s) { text(name, s, std::strlen(s)); }
 
     // How many containers are open: 0 between documents.
     size_t depth() const { return depth_; }

@@ -1,7 +1,11 @@
 // --list: the codes the camera offers, bare, with their descriptions
-// (--long) or as JSON.
+// (--long) or as a JSON answer; with --all every code the engine expands,
+// by section.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
+#include "answers.h"
 #include "formatname.h"
 #include "json_output.h"
 #include "messages.h"
@@ -10,50 +14,62 @@
 
 namespace tool {
 
-namespace {
-
-// The sequence numbers are not offered by the catalogue's table, yet every
-// camera expands them and --check asks for one: the list offers them too.
-constexpr const char *always_offered[] = {"#s", "#S"};
-
-// One code of the list: its text, or with --long a line with its
-// description, or with --json an entry.
-void list_entry(const settings &s, json::writer &w, const char *code) {
-    const formatname_description *d = formatname_describe(code);
-    if (s.json) {
-        w.begin_object();
-        w.member("code", code);
-        w.member("description", d ? d->meaning : "");
-        w.member("argument", d ? d->argument : "");
-        w.member("example", d ? d->example : "");
-        w.end_object();
-    } else if (s.long_list) {
-        std::printf("%-6s %s", code, d ? d->meaning : "");
-        if (d && d->argument[0] != '\0') std::printf("; takes %s", d->argument);
-        if (d && d->example[0] != '\0') std::printf("; example: %s", d->example);
-        std::putchar('\n');
-    } else {
-        emit(code, '\n');
-    }
-}
-
-}  // namespace
-
 int list_modifiers(const settings &s) {
-    formatname_modifier *list = formatname_get_modifiers();
-    if (list == nullptr) {
+    if (s.json) {
+        json::writer w(stdout);
+        begin_answer(w, "list");
+        const bool ok = list_members(w, s.all);
+        w.end_object();
+        if (!ok) say("the list of modifiers is not available");
+        return ok ? 0 : 1;
+    }
+    const size_t n = formatname_list_all(nullptr, 0);
+    auto *offers = static_cast<formatname_offer *>(std::malloc((n == 0 ? 1 : n) * sizeof(formatname_offer)));
+    if (offers == nullptr || n == 0 || formatname_list_all(offers, n) != n) {
+        std::free(offers);
         say("the list of modifiers is not available");
         return 1;
     }
-    json::writer w(stdout);
-    if (s.json) w.begin_array(json::layout::lines);
-    // The list ends at its first row that is not listed; the library gives
-    // it room for every row of the table and the end row.
-    for (size_t i = 0; i <= FORMATNAME_MODIFIER_COUNT && list[i].listed && !output_failed(); ++i)
-        list_entry(s, w, list[i].text ? list[i].text : "");
+    // Without --all: the catalogue's offer in its own order, then the
+    // sequence numbers, which every camera expands and which --check asks
+    // for.
+    formatname_modifier *list = nullptr;
+    if (!s.all) {
+        list = formatname_get_modifiers();
+        if (list == nullptr) {
+            std::free(offers);
+            say("the list of modifiers is not available");
+            return 1;
+        }
+    }
+    auto line = [&s](const char *code, const formatname_description *d, const char *section, bool offered) {
+        if (!s.long_list && !s.all) {
+            emit(code, '\n');
+            return;
+        }
+        std::printf("%-6s", code);
+        if (s.all) std::printf(" %-12s %s", section, offered ? "offered    " : "not offered");
+        std::printf(" %s", d ? d->meaning : "");
+        if (s.long_list && d && d->argument[0] != '\0') std::printf("; takes %s", d->argument);
+        if (s.long_list && d && d->example[0] != '\0') std::printf("; example: %s", d->example);
+        std::putchar('\n');
+    };
+    if (s.all) {
+        for (size_t i = 0; i < n && !output_failed(); ++i)
+            line(offers[i].code, offers[i].description, offers[i].section, offers[i].offered);
+    } else {
+        // The list ends at its first row that is not listed; the library
+        // gives it room for every row of the table and the end row.
+        for (size_t i = 0; i <= FORMATNAME_MODIFIER_COUNT && list[i].listed && !output_failed(); ++i) {
+            const char *code = list[i].text ? list[i].text : "";
+            line(code, formatname_describe(code), "", true);
+        }
+        for (size_t i = 0; i < n; ++i)
+            if (std::strcmp(offers[i].section, "sequence") == 0)
+                line(offers[i].code, offers[i].description, offers[i].section, false);
+    }
     formatname_release_modifiers(list);
-    for (const char *code : always_offered) list_entry(s, w, code);
-    if (s.json) w.end_array();
+    std::free(offers);
     return 0;
 }
 

@@ -2,17 +2,33 @@
 // returning the exit status.
 #pragma once
 
+#include "formatname.h"
 #include "options.h"
 
 namespace tool {
 
-// Lists the modifiers this camera offers (--list).
+// Lists the modifiers this camera offers (--list), or every code the
+// engine expands (--list --all).
 int list_modifiers(const settings &s);
 
-// Checks each template (--check): 0 when nothing was found, 1 otherwise.
+// Checks each template (--check): 0 when nothing was found that is an
+// error (nor advice, with --fail-on-advice), 1 otherwise.
 int check_templates(const settings &s);
+
+// Explains each template (--explain), with the name it gives now; exit
+// status as --check.
+int explain_templates(const settings &s);
+
+// Answers JSON requests, one a line, until the end of standard input
+// (--serve): 0, or 1 when an answer could not be written.
+int serve_requests(const settings &s);
 
 // Names the files of every template: 0 when each was named and written.
 int expand_templates(const settings &s);
+
+// The environment's context, as formatname_init() makes it, with each field
+// an option gives replacing the environment's one; null when it cannot be
+// made.
+formatname_context *create_context(const settings &s);
 
 }  // namespace tool

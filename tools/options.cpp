@@ -18,6 +18,8 @@ namespace tool {
 
 namespace {
 
+constexpr const char request_limit_text[] = "1048576 bytes";
+
 enum option_id {
     opt_null = '0',
     opt_event = 'e',
@@ -48,6 +50,11 @@ enum option_id {
     opt_ptz_preset,
     opt_long,
     opt_json,
+    opt_explain,
+    opt_serve,
+    opt_all,
+    opt_fail_on_advice,
+    opt_template_file,
 };
 
 const struct option long_options[] = {
@@ -76,6 +83,11 @@ const struct option long_options[] = {
     {"check", no_argument, nullptr, opt_check},
     {"long", no_argument, nullptr, opt_long},
     {"json", no_argument, nullptr, opt_json},
+    {"explain", no_argument, nullptr, opt_explain},
+    {"serve", no_argument, nullptr, opt_serve},
+    {"all", no_argument, nullptr, opt_all},
+    {"fail-on-advice", no_argument, nullptr, opt_fail_on_advice},
+    {"template-file", required_argument, nullptr, opt_template_file},
 #if defined(FORMATNAME_TOOL_STATUS_FILE)
     {"status-file", required_argument, nullptr, opt_status_file},
 #endif
@@ -97,8 +109,10 @@ const char *option_name(int id) {
 void usage(FILE *out) {
     std::fprintf(out,
         "Usage: %s [OPTION]... TEMPLATE...\n"
-        "       %s --check [--keep LETTERS] TEMPLATE...\n"
-        "       %s --list [--long | --json]\n"
+        "       %s --check [--keep LETTERS] [--json] TEMPLATE...\n"
+        "       %s --explain [--json] [OPTION]... TEMPLATE...\n"
+        "       %s --list [--all] [--long | --json]\n"
+        "       %s --serve [OPTION]...\n"
         "Expands each TEMPLATE into a name and prints it on a line of its own.\n"
         "\n"
         "Context (taken from the environment as formatname_init() does:\n"
@@ -146,32 +160,49 @@ void usage(FILE *out) {
         "                            stored\n"
         "\n"
         "Other:\n"
+        "      --template-file FILE  take templates from FILE too, one a line (-: standard\n"
+        "                            input), after those of the command line\n"
         "      --check               check each TEMPLATE instead of expanding it: one\n"
-        "                            line per finding, with its byte offset; exit\n"
-        "                            status 1 when there is any\n"
+        "                            line per finding, with its byte offset; advice\n"
+        "                            (nothing tells two files of a second apart, bytes\n"
+        "                            that are not UTF-8) ends in \"(advice)\"; exit\n"
+        "                            status 1 when there is an error\n"
+        "      --fail-on-advice      with --check or --explain: exit status 1 for\n"
+        "                            advice too\n"
+        "      --explain             explain each TEMPLATE: every element with its\n"
+        "                            description, the findings, and the name it gives\n"
+        "                            now with this camera's values (no sequence number\n"
+        "                            is stored); exit status as --check\n"
+        "      --serve               answer JSON requests, one a line on standard\n"
+        "                            input, with one JSON line each until the end of\n"
+        "                            the input: {\"op\":\"explain\"|\"check\"|\"expand\"|\n"
+        "                            \"list\", ...}; a request longer than %s is\n"
+        "                            refused with an error answer; nothing is stored\n"
         "  -l, --list                list the modifiers this camera offers: the\n"
         "                            catalogue's offer, then #s and #S\n"
+        "      --all                 with --list: every code the engine expands, with\n"
+        "                            its section and whether the catalogue offers it\n"
         "      --long                with --list: each code with its description\n"
-        "      --json                write JSON instead: with --list an entry per code\n"
-        "                            (code, description, argument, example), with\n"
-        "                            --check an entry per template with its findings\n"
-        "                            (kind, offset, length, text), otherwise an entry\n"
-        "                            per name (name, length, result)\n"
+        "      --json                write JSON instead, one answer a line, as\n"
+        "                            --serve does (schema 1): an answer per template\n"
+        "                            with --check and --explain, one with --list,\n"
+        "                            otherwise one per name\n"
 #if defined(FORMATNAME_TOOL_STATUS_FILE)
         "      --status-file FILE    load the status cache stand-in from FILE\n"
 #endif
         "      --debug               show the library's debug messages too\n"
         "  -h, --help                show this help\n"
         "      --version             show the version of the tool and of the library\n"
-        "--check takes only --keep, and --list no template: options that would do\n"
-        "nothing next to them are refused.\n"
+        "--check takes only --keep, and --list no template; --explain and --serve\n"
+        "take the context and --time, not the options of naming files: options\n"
+        "that would do nothing next to them are refused.\n"
         "\n"
         "Exit status: 0 when every template expanded; 1 when a template did not fit,\n"
         "expanded to nothing or to a single blank (a time of 0 or less, a file name\n"
         "without a time), or the context could not be created, or --check found\n"
         "something, or the output or the sequence number could not be written; 2 for\n"
         "bad usage. Library messages go to the system log and to standard error.\n",
-        program, program, program, default_size);
+        program, program, program, program, program, default_size, request_limit_text);
 }
 
 // Whole-string unsigned decimal numbers only: a shell typo must not turn
@@ -250,9 +281,26 @@ uint32_t parse_u32(const char *text, const char *what) {
     return static_cast<uint32_t>(n);
 }
 
-// Refuses what --check and --list would silently ignore.
+// Refuses what --check, --list, --explain and --serve would silently
+// ignore.
 void refuse_idle_options(const settings &s) {
-    if (s.check && s.list) bad_usage("%s", "--check and --list exclude each other");
+    if (s.check + s.list + s.explain + s.serve > 1) {
+        if (s.check && s.list) bad_usage("%s", "--check and --list exclude each other");
+        bad_usage("%s", "--check, --list, --explain and --serve exclude each other");
+    }
+    if (s.explain || s.serve) {
+        const char *mode = s.explain ? "--explain" : "--serve";
+        if (s.naming_option != 0) bad_usage("%s cannot be used with --%s", mode, option_name(s.naming_option));
+        if (s.long_list) bad_usage("%s", "--long goes with --list");
+    }
+    if (s.serve) {
+        if (s.keep != nullptr) bad_usage("%s", "--serve takes the keep list in each request");
+        if (s.template_count > 0) bad_usage("--serve takes no template, got '%s'", s.templates[0]);
+        if (s.template_file != nullptr) bad_usage("%s", "--serve takes no --template-file");
+        if (s.fail_on_advice) bad_usage("%s", "--fail-on-advice goes with --check or --explain");
+    }
+    if (s.all && !s.list) bad_usage("%s", "--all goes with --list");
+    if (s.fail_on_advice && !s.check && !s.explain) bad_usage("%s", "--fail-on-advice goes with --check or --explain");
     if (s.check) {
         if (s.expansion_option != 0) bad_usage("--check cannot be used with --%s", option_name(s.expansion_option));
         if (s.status_file != nullptr) bad_usage("%s", "--check cannot be used with --status-file");
@@ -261,12 +309,57 @@ void refuse_idle_options(const settings &s) {
         if (s.expansion_option != 0) bad_usage("--list cannot be used with --%s", option_name(s.expansion_option));
         if (s.keep != nullptr) bad_usage("%s", "--list cannot be used with --keep");
         if (s.template_count > 0) bad_usage("--list takes no template, got '%s'", s.templates[0]);
+        if (s.template_file != nullptr) bad_usage("%s", "--list takes no --template-file");
     }
     if (s.long_list && !s.list) bad_usage("%s", "--long goes with --list");
     if (s.long_list && s.json) bad_usage("%s", "--long and --json exclude each other");
     if (s.json && s.end == '\0') bad_usage("%s", "--null cannot be used with --json");
-    if (!s.list && s.template_count == 0) bad_usage("%s", "no template given");
+    if (!s.list && !s.serve && s.template_count == 0) bad_usage("%s", "no template given");
     if (s.file != nullptr && s.keep != nullptr) bad_usage("%s", "--keep cannot be used with --file");
+}
+
+// Adds the lines of the template file to the templates of the command
+// line: each line is one template, its newline dropped; any length.
+void read_template_file(settings &s) {
+    const bool from_stdin = std::strcmp(s.template_file, "-") == 0;
+    FILE *in = from_stdin ? stdin : std::fopen(s.template_file, "re");
+    if (in == nullptr) {
+        say("cannot read the template file '%s': %s", s.template_file, std::strerror(errno));
+        std::exit(2);
+    }
+    size_t room = s.template_count + 16;
+    auto **all = static_cast<char **>(std::malloc(room * sizeof(char *)));
+    size_t n = 0;
+    for (; all != nullptr && n < s.template_count; ++n) all[n] = s.templates[n];
+    char *line = nullptr;
+    size_t cap = 0;
+    ssize_t got;
+    while (all != nullptr && (got = getline(&line, &cap, in)) >= 0) {
+        if (got > 0 && line[got - 1] == '\n') line[--got] = '\0';
+        if (n == room) {
+            room *= 2;
+            void *more = std::realloc(all, room * sizeof(char *));
+            if (more == nullptr) {
+                std::free(all);
+                all = nullptr;
+                break;
+            }
+            all = static_cast<char **>(more);
+        }
+        all[n++] = line;
+        line = nullptr;
+        cap = 0;
+    }
+    const bool failed = all == nullptr || std::ferror(in);
+    std::free(line);
+    if (!from_stdin) std::fclose(in);
+    if (failed) {
+        say("cannot read the template file '%s'", s.template_file);
+        std::exit(2);
+    }
+    // The templates live as long as the tool runs.
+    s.templates = all;
+    s.template_count = n;
 }
 
 }  // namespace
@@ -278,11 +371,18 @@ settings parse_arguments(int argc, char **argv) {
     while ((c = getopt_long(argc, argv, short_options, long_options, nullptr)) != -1) {
         switch (c) {
         case opt_keep: case opt_list: case opt_check: case opt_status_file: case opt_debug:
-        case opt_help: case opt_version: case opt_long: case opt_json:
+        case opt_help: case opt_version: case opt_long: case opt_json: case opt_explain: case opt_serve:
+        case opt_all: case opt_fail_on_advice: case opt_template_file:
             break;
         default:
             if (s.expansion_option == 0) s.expansion_option = c;
             break;
+        }
+        switch (c) {
+        case opt_count: case opt_size: case opt_null: case opt_file: case opt_no_time: case opt_no_save:
+            if (s.naming_option == 0) s.naming_option = c;
+            break;
+        default: break;
         }
         switch (c) {
         case opt_event: s.field[field_event] = optarg; break;
@@ -341,10 +441,17 @@ settings parse_arguments(int argc, char **argv) {
         case opt_check: s.check = true; break;
         case opt_long: s.long_list = true; break;
         case opt_json: s.json = true; break;
+        case opt_explain: s.explain = true; break;
+        case opt_serve: s.serve = true; break;
+        case opt_all: s.all = true; break;
+        case opt_fail_on_advice: s.fail_on_advice = true; break;
+        case opt_template_file: s.template_file = optarg; break;
         case opt_status_file: s.status_file = optarg; break;
         case opt_debug: s.debug = true; break;
         case opt_help:
+            errno = 0;
             usage(stdout);
+            note_print_failure();
             std::exit(output_written() ? 0 : 1);
         case opt_version:
             // The header this tool was built with, and the library it runs with.
@@ -357,6 +464,7 @@ settings parse_arguments(int argc, char **argv) {
     }
     s.templates = argv + optind;
     s.template_count = static_cast<size_t>(argc - optind);
+    if (s.template_file != nullptr && !s.serve && !s.list) read_template_file(s);
     refuse_idle_options(s);
     return s;
 }

@@ -53,11 +53,20 @@ struct settings {
     bool check = false;
     bool long_list = false;
     bool json = false;
+    bool explain = false;
+    bool serve = false;
+    bool all = false;
+    bool fail_on_advice = false;
+    // Templates one a line, after those of the command line; "-": stdin.
+    const char *template_file = nullptr;
     bool debug = false;
     const char *status_file = nullptr;
     // The first option given that only matters when templates are
     // expanded, for refusing it next to --check and --list; 0: none.
     int expansion_option = 0;
+    // The first option given that only matters when files are named, for
+    // refusing it next to --explain and --serve; 0: none.
+    int naming_option = 0;
 
     char **templates = nullptr;
     size_t template_count = 0;

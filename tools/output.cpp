@@ -25,6 +25,10 @@ bool emit(const char *text, char end) {
 
 bool output_failed() { return write_error != 0; }
 
+void note_print_failure() {
+    if (write_error == 0 && std::ferror(stdout)) write_error = errno != 0 ? errno : EIO;
+}
+
 bool output_written() {
     static bool reported = false;
     if (reported) return false;

@@ -11,6 +11,11 @@ bool emit(const char *text, char end);
 // Whether writing has failed so far (the rest of the output is skipped).
 bool output_failed();
 
+// After printing to standard output without emit(), with errno cleared
+// before: keeps the reason of a write that failed on the way (a text
+// longer than the stream's buffer is written before the end).
+void note_print_failure();
+
 // Flushes standard output; false, after saying why, when anything written
 // to it was lost.
 bool output_written();

@@ -429,7 +429,14 @@ size_t formatname_list_all(formatname_offer *offers, size_t capacity) noexcept {
                 bool offered = false;
                 for (size_t i = 0; i <= FORMATNAME_MODIFIER_COUNT && list[i].listed; ++i)
                     offered = offered || (list[i].text != nullptr && std::strcmp(list[i].text, *code) == 0);
-                offers[n] = {*code, s.section, formatname_describe_at(*code), offered};
+                const formatname_description *d = formatname_describe_at(*code);
+                const char *at = d->example[0] != '\0' ? std::strstr(d->example, *code) : nullptr;
+                formatname_element e{};
+                if (at == nullptr || !formatname_describe_element(at, nullptr, &e)) {
+                    at = *code;
+                    e.span.length = std::strlen(*code);
+                }
+                offers[n] = {*code, s.section, d, offered, at, e.span.length};
             }
             ++n;
         }

@@ -1,0 +1,195 @@
+#!/usr/bin/env bash
+# The tool as a configuration page's backend runs it: --explain, --serve
+# with its request lines, the exit status of --check, templates from a
+# file or standard input, and --list --all. Reads the JSON with python3.
+#
+# Usage: tool_editor_test.sh FORMATNAME_BINARY
+set -u
+
+tool=${1:?usage: tool_editor_test.sh FORMATNAME_BINARY}
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+if ! command -v python3 >/dev/null; then
+    echo "SKIP: no python3 to read the JSON"
+    exit 77
+fi
+
+passed=0
+failed=0
+
+# Runs the tool in a clean environment, UTC and the C locale, with standard
+# input from $scratch/in when it exists; leading NAME=VALUE words go into the
+# environment. Leaves $out, $err and $rc.
+run() {
+    local -a vars=(PATH="$PATH" TZ=UTC LC_ALL=C)
+    local v
+    for v in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS LD_LIBRARY_PATH; do
+        [[ -n ${!v:-} ]] && vars+=("$v=${!v}")
+    done
+    while [[ $# -gt 0 && $1 =~ ^[A-Z_][A-Z0-9_]*= ]]; do
+        vars+=("$1")
+        shift
+    done
+    local input=/dev/null
+    [[ -e $scratch/in ]] && input=$scratch/in
+    env -i "${vars[@]}" "$tool" "$@" <"$input" >"$scratch/out" 2>"$scratch/stderr"
+    rc=$?
+    out=$(cat "$scratch/out")
+    err=$(cat "$scratch/stderr")
+    rm -f "$scratch/in"
+}
+
+ok() { passed=$((passed + 1)); }
+bad() {
+    failed=$((failed + 1))
+    printf 'FAIL: %s\n  %s\n  status %s\n  stdout: %.2000q\n  stderr: %q\n' "$1" "$2" "$rc" "$out" "$err"
+}
+
+# check NAME STATUS PYTHON: the exit status, and the Python code, given the
+# answer lines as `a` (a list of objects), raises nothing.
+check() {
+    local name=$1 status=$2 code=$3
+    if [[ $rc != "$status" ]]; then
+        bad "$name" "expected status $status"
+    elif ! python3 -c "import json, sys
+a = [json.loads(line) for line in open(sys.argv[1], encoding='utf-8')]
+assert all(x['schema'] == 1 for x in a), a
+$code" "$scratch/out" >"$scratch/py" 2>&1; then
+        bad "$name" "$(tail -n 3 "$scratch/py")"
+    else
+        ok
+    fi
+}
+
+# --- --check: errors fail, advice does not unless asked --------------------
+while IFS='|' read -r name status args; do
+    read -r -a words <<<"$args"
+    run --check "${words[@]}"
+    if [[ $rc == "$status" ]]; then ok; else bad "check status: $name" "expected status $status"; fi
+done <<'EOF'
+clean|0|/rec/#e_#s.jpg
+advice alone|0|/rec/%Y.jpg
+advice with --fail-on-advice|1|--fail-on-advice /rec/%Y.jpg
+an error|1|/rec/#F_#s.jpg
+clean with --fail-on-advice|0|--fail-on-advice #e_#s
+leading dash after --|0|-- -#e_#s
+EOF
+run --check '/rec/%Y.jpg'
+[[ $out == "'/rec/%Y.jpg' offset 11: two files of one second get the same name: add #s, #S, %v, %f or #f (advice)" ]] &&
+    ok || bad "check: advice is marked" "expected the line to end in (advice)"
+run --check ''
+[[ $rc == 1 && $out == "'' offset 0: the template is empty: it names no file" ]] && ok ||
+    bad "check: an empty template" "expected the finding and status 1"
+
+# --- --explain --------------------------------------------------------------
+run -e door -T 1700000000.25 --explain 'café_#TC12x_%-d'
+if [[ $rc == 0 && $out == *"  6+5 modifier '#TC12' #TC: sensor N in Celsius"*"; argument '12'"* &&
+      $out == *"  13+3 time-code '%-d' %d: day of the month, 01-31; flags '-'"* &&
+      $out == *"advice offset 16: two files of one second"* && $out == *"preview 'café_"*"x_14'" ]]; then
+    ok
+else
+    bad "explain: lines" "expected the elements, the advice and the preview"
+fi
+run -e door -T 1700000000.25 --explain --json -- 'café_#TC' '-#e_%v_#s'
+check "explain --json" 1 '
+x, y = a
+assert x["answer"] == "explain" and x["text"] == "café_#TC" and (x["length"], x["length_utf16"]) == (9, 8), x
+assert [(e["kind"], e["text"], e["span"]["position_utf16"]) for e in x["elements"]] == [
+    ("text", "café_", 0), ("modifier", "#T", 5), ("text", "C", 7)], x["elements"]
+assert x["elements"][1]["description"]["code"] == "#TC", x
+f = x["findings"][0]
+assert (f["kind"], f["severity"], f["span"]["position_utf16"], f["span"]["length_utf16"]) == (
+    "unfinished", "error", 5, 3), f
+assert f["description"]["argument"] == "N: the temperature sensor, from 1", f
+assert (x["preview"], x["preview_complete"], x["error_count"]) == ("café_C", True, 1), x
+assert (y["preview"], y["preview_length"], y["findings"]) == ("-door_250_00001", 15, []), y'
+
+# The preview stores no sequence number: the file keeps what it held.
+printf '7\n' >"$scratch/seq"
+run SEQNUM_FILE="$scratch/seq" EVENTNAME=door -T 1700000000 --explain --json '#e_#s'
+check "explain: the number is shown" 0 'assert a[0]["preview"] == "door_00007", a'
+[[ $(cat "$scratch/seq") == 7 ]] && ok || bad "explain: nothing stored" "the sequence file changed: $(cat "$scratch/seq")"
+
+# --- Templates from a file and from standard input -------------------------
+long=$(printf 'a%.0s' $(seq 1 300000))
+printf '%s\n%s' "-#e_#s" "${long}#s" >"$scratch/templates"
+run -e x -T 1700000000 -s 400000 --json --template-file "$scratch/templates"
+check "template file: expansion" 0 '
+assert [x["name"][:8] for x in a] == ["-x_00001", "aaaaaaaa"], a
+assert len(a[1]["name"]) == 300005 and a[1]["result"] == "named", a[1]["length"]'
+printf '%s\n' '#F_#s' 'ok_#s' >"$scratch/in"
+run --check --json --template-file -
+check "template file: standard input" 1 '
+assert [(x["text"], x["error_count"]) for x in a] == [("#F_#s", 1), ("ok_#s", 0)], a'
+run --check --template-file "$scratch/none"
+[[ $rc == 2 && $err == *"cannot read the template file"* ]] && ok || bad "template file: missing" "expected status 2"
+
+# --- --list --all -----------------------------------------------------------
+run --list --all --json
+check "list --all" 0 '
+(x,) = a
+codes = {c["code"]: c for c in x["codes"]}
+assert x["all"] is True and len(codes) == len(x["codes"]), x
+for code in ("#v", "#V", "#c", "#r", "#R", "#b", "#B", "#dn", "#JC", "#JF", "#JA", "#s", "#S"):
+    assert code in codes and codes[code]["offered"] is False, code
+assert codes["%Y"]["offered"] and codes["#e"]["offered"], codes["%Y"]
+assert {c["section"] for c in x["codes"]} >= {"time", "event", "sequence", "network", "ptz", "temperature"}
+assert codes["#TC"]["insert"] == "#TC1" and codes["#TC"]["section"] == "temperature"'
+run --list --all
+[[ $rc == 0 && $'\n'$out == *$'\n#c     host         not offered host value c_value'* ]] && ok ||
+    bad "list --all: lines" "expected #c with its section, not offered"
+
+# --- --serve ----------------------------------------------------------------
+{
+    printf '%s\n' '{"op":"explain","id":1,"template":"-#e_#s","time":1700000000}'
+    printf '%s\n' 'not json'
+    printf '%s\n' '{"op":"remove","id":2}'
+    printf '%s\n' '{"op":"check","id":3,"template":"x","preview":true}'
+    printf '%s\n' '{"op":"check","id":"four","template_hex":"636166e95f2373"}'
+    printf '{"op":"check","template":"%s"}\n' "$(printf 'a%.0s' $(seq 1 1048600))"
+    printf '%s\n' '{"op":"expand","id":5,"template":"#e_%Y","time":1700000000}'
+    printf '%s\n' '' '[1]' '{"op":"list","id":6}' '{"op":"check","template":"x"} {"op":"check"}'
+    printf '%s\n' '{"op":"check","id":{"a":1},"template":"x"}' '{"op":"check","template_hex":"2300"}'
+    printf '%s' '{"op":"check","id":7,"template":"last_#s"}'
+} >"$scratch/in"
+run -e door --serve
+check "serve: an answer per request line, in order" 0 '
+want = ["explain", "error", "error", "error", "check", "error", "expand", "error", "list", "error", "error",
+        "error", "check"]
+assert [x["answer"] for x in a] == want, [x["answer"] for x in a]
+assert (a[0]["id"], a[0]["preview"]) == (1, "-door_00001"), a[0]
+assert a[1]["error"] and "id" not in a[1], a[1]
+assert a[2]["id"] == 2 and "op" in a[2]["error"], a[2]
+assert a[3]["id"] == 3 and "preview" in a[3]["error"], a[3]
+assert (a[4]["id"], a[4]["text"], a[4]["text_hex"]) == ("four", "caf\ufffd_#s", "636166e95f2373"), a[4]
+assert [f["kind"] for f in a[4]["findings"]] == ["not-utf8"], a[4]
+assert a[5]["error"] == "the request is longer than 1048576 bytes", a[5]
+assert (a[6]["id"], a[6]["name"], a[6]["result"]) == (5, "door_2023", "named"), a[6]
+assert a[8]["id"] == 6 and {c["code"] for c in a[8]["codes"]} >= {"#s", "#S", "%Y"}, a[8]
+assert a[9]["error"] and "id" not in a[9], a[9]
+assert "id" in a[10]["error"] and "NUL" in a[11]["error"], a[10:12]
+assert (a[12]["id"], a[12]["findings"]) == (7, []), a[12]'
+: >"$scratch/in"
+run --serve
+[[ $rc == 0 && -z $out ]] && ok || bad "serve: no input" "expected no answer and status 0"
+
+# --- Refused mixes ----------------------------------------------------------
+while IFS='|' read -r text args; do
+    read -r -a words <<<"$args"
+    run "${words[@]}"
+    if [[ $rc == 2 && $err == *"$text"* && -z $out ]]; then ok; else bad "refused: $args" "expected '$text'"; fi
+done <<'EOF'
+--serve takes no template|--serve #s
+--serve takes the keep list in each request|--serve -k s
+--explain cannot be used with --count|--explain -n 2 #s
+--explain cannot be used with --no-save|--explain --no-save #s
+exclude each other|--explain --serve
+exclude each other|--check --explain #s
+--all goes with --list|--all #s
+--fail-on-advice goes with --check or --explain|--list --fail-on-advice
+--long goes with --list|--explain --long #s
+EOF
+
+total=$((passed + failed))
+echo "tool editor: $passed passed, $failed failed (of $total checks)"
+[[ $failed == 0 ]]

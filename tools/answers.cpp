@@ -1,0 +1,155 @@
+#include "answers.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace tool {
+
+namespace {
+
+void span_object(json::writer &w, const char *name, const formatname_span &s) {
+    w.key(name);
+    w.begin_object();
+    w.member("position", s.position);
+    w.member("length", s.length);
+    w.member("position_utf16", s.position_utf16);
+    w.member("length_utf16", s.length_utf16);
+    w.end_object();
+}
+
+void description_object(json::writer &w, const formatname_description *d) {
+    w.key("description");
+    if (d == nullptr) {
+        w.null();
+        return;
+    }
+    w.begin_object();
+    w.member("code", d->code);
+    w.member("meaning", d->meaning);
+    w.member("argument", d->argument);
+    w.member("example", d->example);
+    w.end_object();
+}
+
+void findings_members(json::writer &w, const formatname_explanation &x) {
+    w.key("findings");
+    w.begin_array();
+    for (size_t i = 0; i < x.finding_count; ++i) {
+        const formatname_explained_finding &f = x.findings[i];
+        w.begin_object();
+        w.member("kind", formatname_finding_name(f.kind));
+        w.member("severity", formatname_severity_name(f.severity));
+        span_object(w, "span", f.span);
+        w.text("text", x.text + f.span.position, f.span.length);
+        w.member("message", formatname_finding_text(f.kind));
+        description_object(w, f.description);
+        w.end_object();
+    }
+    w.end_array();
+    w.member("error_count", x.error_count);
+}
+
+void template_members(json::writer &w, const formatname_explanation &x) {
+    w.text("text", x.text, x.length);
+    w.member("length", x.length);
+    w.member("length_utf16", x.length_utf16);
+}
+
+}  // namespace
+
+void begin_answer(json::writer &w, const char *kind) {
+    w.begin_object();
+    w.member("schema", json_schema);
+    w.member("answer", kind);
+}
+
+void explanation_members(json::writer &w, const formatname_explanation &x) {
+    template_members(w, x);
+    w.key("elements");
+    w.begin_array();
+    for (size_t i = 0; i < x.element_count; ++i) {
+        const formatname_element &e = x.elements[i];
+        w.begin_object();
+        w.member("kind", formatname_element_kind_name(e.kind));
+        span_object(w, "span", e.span);
+        w.text("text", x.text + e.span.position, e.span.length);
+        span_object(w, "flags", e.flags);
+        span_object(w, "argument", e.argument);
+        w.member("kept", e.kept);
+        description_object(w, e.description);
+        w.end_object();
+    }
+    w.end_array();
+    findings_members(w, x);
+    if (x.preview != nullptr) {
+        w.text("preview", x.preview, x.preview_length);
+        w.member("preview_length", x.preview_length);
+        w.member("preview_complete", x.preview_complete);
+    }
+}
+
+void check_members(json::writer &w, const formatname_explanation &x) {
+    template_members(w, x);
+    findings_members(w, x);
+}
+
+bool list_members(json::writer &w, bool all) {
+    const size_t n = formatname_list_all(nullptr, 0);
+    auto *offers = static_cast<formatname_offer *>(std::malloc((n == 0 ? 1 : n) * sizeof(formatname_offer)));
+    if (offers == nullptr || formatname_list_all(offers, n) != n || n == 0) {
+        std::free(offers);
+        return false;
+    }
+    w.member("all", all);
+    w.key("codes");
+    w.begin_array();
+    for (size_t i = 0; i < n; ++i) {
+        const formatname_offer &o = offers[i];
+        // Without all: what the catalogue offers, and the sequence numbers,
+        // which every camera expands and which the checker asks for.
+        const bool sequence = std::strcmp(o.section, "sequence") == 0;
+        if (!all && !o.offered && !sequence) continue;
+        w.begin_object();
+        w.member("code", o.code);
+        w.member("section", o.section);
+        description_object(w, o.description);
+        w.member("offered", o.offered);
+        w.member("insert", o.insert, o.insert_length);
+        w.end_object();
+    }
+    w.end_array();
+    std::free(offers);
+    return true;
+}
+
+void print_explanation(const formatname_explanation &x) {
+    std::printf("template '%s'\n", x.text);
+    for (size_t i = 0; i < x.element_count; ++i) {
+        const formatname_element &e = x.elements[i];
+        std::printf("  %zu+%zu %s '%.*s'", e.span.position, e.span.length, formatname_element_kind_name(e.kind),
+                    static_cast<int>(e.span.length), x.text + e.span.position);
+        if (e.description != nullptr) std::printf(" %s: %s", e.description->code, e.description->meaning);
+        if (e.flags.length > 0)
+            std::printf("; flags '%.*s'", static_cast<int>(e.flags.length), x.text + e.flags.position);
+        if (e.argument.length > 0)
+            std::printf("; argument '%.*s'", static_cast<int>(e.argument.length), x.text + e.argument.position);
+        if (e.kept) std::fputs("; kept as written", stdout);
+        std::putchar('\n');
+    }
+    for (size_t i = 0; i < x.finding_count; ++i) {
+        const formatname_explained_finding &f = x.findings[i];
+        std::printf("%s offset %zu", formatname_severity_name(f.severity), f.span.position);
+        if (f.span.length > 0)
+            std::printf(": %.*s", static_cast<int>(f.span.length), x.text + f.span.position);
+        std::printf(": %s", formatname_finding_text(f.kind));
+        const formatname_description *d = f.description;
+        if (d != nullptr && d->argument[0] != '\0')
+            std::printf(": %s takes %s, as in %s", d->code, d->argument, d->example);
+        std::putchar('\n');
+    }
+    if (x.preview != nullptr)
+        std::printf("preview%s '%s'\n", x.preview_complete ? "" : " (no complete name)", x.preview);
+}
+
+}  // namespace tool

@@ -1,0 +1,34 @@
+// The tool's JSON answers, one schema for every mode and for --serve: each
+// answer is one object on a line of its own, {"schema":1,"answer":KIND,...},
+// with the names of the library's records (docs/json.md).
+#pragma once
+
+#include "formatname.h"
+#include "json_output.h"
+
+namespace tool {
+
+// The version of the answers' schema; it grows when a name changes or goes.
+constexpr int json_schema = 1;
+
+// Opens an answer: {"schema":1,"answer":kind. The caller adds its members
+// and closes the object.
+void begin_answer(json::writer &w, const char *kind);
+
+// The members of an "explain" answer: the template, its elements, its
+// findings and, when there is one, its preview.
+void explanation_members(json::writer &w, const formatname_explanation &x);
+
+// The members of a "check" answer: the template and its findings.
+void check_members(json::writer &w, const formatname_explanation &x);
+
+// The members of a "list" answer: the codes the camera's catalogue offers
+// and #s, #S; with all, every code the engine expands. False when the
+// catalogue cannot be had (no memory).
+bool list_members(json::writer &w, bool all);
+
+// The explanation as lines for a person: each element, each finding, the
+// preview.
+void print_explanation(const formatname_explanation &x);
+
+}  // namespace tool

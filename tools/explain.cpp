@@ -1,0 +1,46 @@
+// --explain: every element of each template with its description, the
+// findings with their severities, and the name the template gives now
+// with this camera's values. The context is made as for an expansion and
+// released without storing anything: no sequence number is kept or moved.
+#include <cstdio>
+
+#include "answers.h"
+#include "formatname.h"
+#include "json_output.h"
+#include "messages.h"
+#include "modes.h"
+#include "output.h"
+
+namespace tool {
+
+int explain_templates(const settings &s) {
+    int status = 0;
+    json::writer w(stdout);
+    for (size_t t = 0; t < s.template_count && !output_failed(); ++t) {
+        formatname_context *ctx = create_context(s);
+        if (ctx == nullptr) {
+            say("cannot create the formatting context");
+            return 1;
+        }
+        const formatname_instant given{s.when.sec, s.when.usec};
+        formatname_explanation *x =
+            formatname_explain(s.templates[t], s.keep, ctx, s.time_mode == settings::time_given ? &given : nullptr);
+        formatname_free(ctx);
+        if (x == nullptr) {
+            say("out of memory");
+            return 1;
+        }
+        if (s.json) {
+            begin_answer(w, "explain");
+            explanation_members(w, *x);
+            w.end_object();
+        } else {
+            print_explanation(*x);
+        }
+        if (x->error_count > 0 || (s.fail_on_advice && x->finding_count > 0)) status = 1;
+        formatname_explanation_free(x);
+    }
+    return status;
+}
+
+}  // namespace tool

@@ -1,0 +1,345 @@
+// --serve: one JSON request a line on standard input, one JSON answer line
+// on standard output for each, until the end of the input: what a page's
+// backend keeps running instead of starting the tool for every keystroke.
+//
+// A request is an object with "op" ("explain", "check", "expand", "list")
+// and the members of its operation; "id", a number or a string, comes back
+// in the answer. Requests are parsed by json-c, strictly, as UTF-8. A line
+// that is not such a request gets an "error" answer and the next line is
+// read; a line longer than request_limit bytes is refused the same way,
+// without being held: its bytes are read and dropped up to its end.
+// Nothing is stored: each expansion gets a context of its own, released
+// without writing the sequence file.
+#include <json-c/json.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "answers.h"
+#include "formatname.h"
+#include "json_output.h"
+#include "messages.h"
+#include "modes.h"
+#include "output.h"
+
+namespace tool {
+
+namespace {
+
+// A template of 1 MiB less room for the rest of its request, or half that
+// as hex.
+constexpr size_t request_limit = 1u << 20;  // as --help says
+// Requests are flat; an "id" may not hold containers.
+constexpr int request_depth = 4;
+
+enum class line_status { complete, too_long, end };
+
+// Reads one line (without its newline) into buf, which has room for
+// request_limit bytes and a NUL. A longer line is read to its end and
+// dropped.
+line_status read_line(FILE *in, char *buf, size_t &length) {
+    length = 0;
+    int c;
+    bool any = false;
+    while ((c = getc_unlocked(in)) != EOF) {
+        any = true;
+        if (c == '\n') break;
+        if (length == request_limit) {
+            while ((c = getc_unlocked(in)) != EOF && c != '\n') {
+            }
+            return line_status::too_long;
+        }
+        buf[length++] = static_cast<char>(c);
+    }
+    buf[length] = '\0';
+    return any ? line_status::complete : line_status::end;
+}
+
+// What a request is answered with, or why not.
+struct request {
+    json_object *root = nullptr;
+    json_object *id = nullptr;
+    const char *error = nullptr;
+    char *decoded = nullptr;  // the template given as hex
+    char message[128] = {};   // an error that names what it is about
+};
+
+void write_id(json::writer &w, json_object *id) {
+    if (id == nullptr) return;
+    w.key("id");
+    switch (json_object_get_type(id)) {
+        case json_type_int: w.number(static_cast<long long>(json_object_get_int64(id))); break;
+        case json_type_double: w.number(json_object_get_double(id)); break;
+        case json_type_string: w.string(json_object_get_string(id), static_cast<size_t>(json_object_get_string_len(id))); break;
+        default: w.null(); break;
+    }
+}
+
+void answer_error(json::writer &w, json_object *id, const char *message) {
+    begin_answer(w, "error");
+    write_id(w, id);
+    w.member("error", message);
+    w.end_object();
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The members each operation takes; anything else is refused, so that a
+// misspelt member is not silently ignored.
+bool member_allowed(const char *op, const char *name) {
+    static const char *const common[] = {"op", "id"};
+    static const char *const with_template[] = {"template", "template_hex", "keep"};
+    for (const char *n : common)
+        if (std::strcmp(name, n) == 0) return true;
+    if (std::strcmp(op, "list") == 0) return std::strcmp(name, "all") == 0;
+    for (const char *n : with_template)
+        if (std::strcmp(name, n) == 0) return true;
+    if (std::strcmp(op, "check") == 0) return false;
+    if (std::strcmp(name, "time") == 0) return true;
+    return std::strcmp(op, "explain") == 0 && std::strcmp(name, "preview") == 0;
+}
+
+const char *member_string(json_object *root, const char *name, bool &bad) {
+    json_object *v = nullptr;
+    if (!json_object_object_get_ex(root, name, &v)) return nullptr;
+    if (!json_object_is_type(v, json_type_string)) {
+        bad = true;
+        return nullptr;
+    }
+    // A NUL inside would cut the text short without a word.
+    if (std::strlen(json_object_get_string(v)) != static_cast<size_t>(json_object_get_string_len(v))) {
+        bad = true;
+        return nullptr;
+    }
+    return json_object_get_string(v);
+}
+
+bool member_bool(json_object *root, const char *name, bool fallback, bool &bad) {
+    json_object *v = nullptr;
+    if (!json_object_object_get_ex(root, name, &v)) return fallback;
+    if (!json_object_is_type(v, json_type_boolean)) {
+        bad = true;
+        return fallback;
+    }
+    return json_object_get_boolean(v) != 0;
+}
+
+// The template of a request: "template", or "template_hex" for bytes that
+// are not UTF-8 (a JSON string cannot carry them).
+const char *request_template(request &r) {
+    bool bad = false;
+    const char *text = member_string(r.root, "template", bad);
+    const char *hex = member_string(r.root, "template_hex", bad);
+    if (bad) {
+        r.error = "\"template\" and \"template_hex\" are strings without NUL";
+        return nullptr;
+    }
+    if ((text == nullptr) == (hex == nullptr)) {
+        r.error = "give one of \"template\" and \"template_hex\"";
+        return nullptr;
+    }
+    if (text != nullptr) return text;
+    const size_t n = std::strlen(hex);
+    if (n % 2 != 0) {
+        r.error = "\"template_hex\" has an odd number of digits";
+        return nullptr;
+    }
+    r.decoded = static_cast<char *>(std::malloc(n / 2 + 1));
+    if (r.decoded == nullptr) {
+        r.error = "out of memory";
+        return nullptr;
+    }
+    for (size_t i = 0; i < n; i += 2) {
+        const int hi = hex_digit(hex[i]), lo = hex_digit(hex[i + 1]);
+        if (hi < 0 || lo < 0 || (hi == 0 && lo == 0)) {
+            r.error = "\"template_hex\" holds a byte that is not two hex digits, or a NUL";
+            return nullptr;
+        }
+        r.decoded[i / 2] = static_cast<char>(hi << 4 | lo);
+    }
+    r.decoded[n / 2] = '\0';
+    return r.decoded;
+}
+
+// "time": seconds since 1970, with a fraction; absent: now.
+bool request_time(request &r, formatname_instant &when, bool &given) {
+    json_object *v = nullptr;
+    given = json_object_object_get_ex(r.root, "time", &v);
+    if (!given) return true;
+    if (!json_object_is_type(v, json_type_int) && !json_object_is_type(v, json_type_double)) {
+        r.error = "\"time\" is a number of seconds since 1970";
+        return false;
+    }
+    if (json_object_is_type(v, json_type_int)) {
+        when = {json_object_get_int64(v), 0};
+        return true;
+    }
+    const double t = json_object_get_double(v);
+    if (!std::isfinite(t) || std::fabs(t) > 9.0e15) {
+        r.error = "\"time\" is out of range";
+        return false;
+    }
+    const double whole = std::floor(t);
+    when = {static_cast<int64_t>(whole), static_cast<int64_t>((t - whole) * 1e6)};
+    if (when.microseconds > 999999) when.microseconds = 999999;
+    return true;
+}
+
+// What an expansion gave, as the tool's expand answers say it.
+const char *expand_result(const formatname_explanation &x) {
+    if (x.preview_complete) return std::strcmp(x.preview, " ") == 0 ? "single-blank" : "named";
+    return x.preview_length > 0 ? "does-not-fit" : "nothing";
+}
+
+void answer(json::writer &w, const settings &s, request &r, const char *op) {
+    json_object_object_foreach(r.root, name, value) {
+        (void)value;
+        if (!member_allowed(op, name)) {
+            std::snprintf(r.message, sizeof r.message, "\"%s\" takes no member \"%.64s\"", op, name);
+            r.error = r.message;
+            return;
+        }
+    }
+    bool bad = false;
+    if (std::strcmp(op, "list") == 0) {
+        const bool all = member_bool(r.root, "all", false, bad);
+        if (bad) {
+            r.error = "\"all\" is true or false";
+            return;
+        }
+        begin_answer(w, "list");
+        write_id(w, r.id);
+        if (!list_members(w, all)) w.member("error", "the list of modifiers is not available");
+        w.end_object();
+        return;
+    }
+    const char *tmpl = request_template(r);
+    if (tmpl == nullptr) return;
+    const char *keep = member_string(r.root, "keep", bad);
+    const bool check = std::strcmp(op, "check") == 0;
+    const bool expand = std::strcmp(op, "expand") == 0;
+    const bool preview = expand || (!check && member_bool(r.root, "preview", true, bad));
+    if (bad) {
+        r.error = "\"keep\" is a string and \"preview\" true or false";
+        return;
+    }
+    formatname_instant when{};
+    bool timed = false;
+    if (!check && !request_time(r, when, timed)) return;
+    if (timed == false && s.time_mode == settings::time_given) {
+        when = {s.when.sec, s.when.usec};
+        timed = true;
+    }
+    formatname_context *ctx = nullptr;
+    if (preview) {
+        ctx = create_context(s);
+        if (ctx == nullptr) {
+            r.error = "cannot create the formatting context";
+            return;
+        }
+    }
+    formatname_explanation *x = formatname_explain(tmpl, keep, ctx, timed ? &when : nullptr);
+    formatname_free(ctx);
+    if (x == nullptr) {
+        r.error = "out of memory";
+        return;
+    }
+    begin_answer(w, op);
+    write_id(w, r.id);
+    if (check) {
+        check_members(w, *x);
+    } else if (expand) {
+        w.text("text", x->text, x->length);
+        w.text("name", x->preview, x->preview_length);
+        w.member("length", x->preview_length);
+        w.member("result", expand_result(*x));
+    } else {
+        explanation_members(w, *x);
+    }
+    w.end_object();
+    formatname_explanation_free(x);
+}
+
+void handle(json::writer &w, const settings &s, json_tokener *tok, char *line, size_t length) {
+    // Blanks and a carriage return around the request are no part of it.
+    while (length > 0 && (line[length - 1] == ' ' || line[length - 1] == '\t' || line[length - 1] == '\r'))
+        line[--length] = '\0';
+    request r;
+    json_tokener_reset(tok);
+    r.root = json_tokener_parse_ex(tok, line, static_cast<int>(length));
+    const json_tokener_error e = json_tokener_get_error(tok);
+    if (r.root == nullptr || e != json_tokener_success || json_tokener_get_parse_end(tok) != length) {
+        answer_error(w, nullptr, e == json_tokener_continue ? "the request ends before its JSON does"
+                                 : e != json_tokener_success ? json_tokener_error_desc(e)
+                                                             : "more than one JSON value on the line");
+        json_object_put(r.root);
+        return;
+    }
+    if (!json_object_is_type(r.root, json_type_object)) {
+        answer_error(w, nullptr, "a request is a JSON object");
+        json_object_put(r.root);
+        return;
+    }
+    if (json_object_object_get_ex(r.root, "id", &r.id)) {
+        const json_type t = json_object_get_type(r.id);
+        if (t != json_type_int && t != json_type_double && t != json_type_string) {
+            answer_error(w, nullptr, "\"id\" is a number or a string");
+            json_object_put(r.root);
+            return;
+        }
+    }
+    bool bad = false;
+    const char *op = member_string(r.root, "op", bad);
+    if (op == nullptr || (std::strcmp(op, "explain") != 0 && std::strcmp(op, "check") != 0 &&
+                          std::strcmp(op, "expand") != 0 && std::strcmp(op, "list") != 0)) {
+        r.error = "\"op\" is one of \"explain\", \"check\", \"expand\", \"list\"";
+    } else {
+        answer(w, s, r, op);
+    }
+    if (r.error != nullptr) answer_error(w, r.id, r.error);
+    std::free(r.decoded);
+    json_object_put(r.root);
+}
+
+}  // namespace
+
+int serve_requests(const settings &s) {
+    char *line = static_cast<char *>(std::malloc(request_limit + 1));
+    json_tokener *tok = json_tokener_new_ex(request_depth);
+    if (line == nullptr || tok == nullptr) {
+        std::free(line);
+        if (tok != nullptr) json_tokener_free(tok);
+        say("out of memory");
+        return 1;
+    }
+    json_tokener_set_flags(tok, JSON_TOKENER_STRICT | JSON_TOKENER_VALIDATE_UTF8);
+    json::writer w(stdout);
+    size_t length = 0;
+    line_status got;
+    while (!output_failed() && (got = read_line(stdin, line, length)) != line_status::end) {
+        if (got == line_status::too_long) {
+            char message[96];
+            std::snprintf(message, sizeof message, "the request is longer than %zu bytes", request_limit);
+            answer_error(w, nullptr, message);
+        } else if (length == 0) {
+            continue;
+        } else {
+            handle(w, s, tok, line, length);
+        }
+        // The backend waits for this answer before it sends the next line.
+        if (std::fflush(stdout) != 0) break;
+    }
+    json_tokener_free(tok);
+    std::free(line);
+    return output_written() ? 0 : 1;
+}
+
+}  // namespace tool
