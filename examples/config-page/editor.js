@@ -38,12 +38,14 @@
 
   function explain() {
     var id = ++sent;
+    document.body.dataset.sent = id;
     var request = { op: "explain", id: id, preview: true };
     if (stored && field.value === stored.text) request.template_hex = stored.hex;
     else request.template = field.value;
     post(request, function (a) {
       if (a.id !== id || id < shown) return; // a later request is on its way or shown
       shown = id;
+      document.body.dataset.answered = id; // for tests: which request is shown
       if (a.answer !== "explain") { findingList.replaceChildren(el("li", "error", a.error)); return; }
       last = a;
       render();
@@ -120,13 +122,15 @@
     explain();
   }
 
+  var labels = { ptz: "PTZ", "day-night": "Day/night", "dynamic-text": "Dynamic text", mqtt: "MQTT" };
+
   function showPalette(a) {
     if (a.answer !== "list") return;
     var section = null;
     a.codes.forEach(function (c) {
       if (c.section !== section) {
         section = c.section;
-        palette.appendChild(el("h2", "", section.replace("-", " ")));
+        palette.appendChild(el("h2", "", labels[section] || section));
       }
       var b = el("button", c.offered ? "" : "absent", c.code);
       b.type = "button";

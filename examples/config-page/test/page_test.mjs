@@ -1,0 +1,171 @@
+// Drives the template editor in Debian's chromium as a person does: types
+// into the field, clicks the palette, moves the cursor, and checks the
+// marks, the description under the cursor and the preview the camera's
+// tool gives. Run by tests/config_page_test.sh, which starts the web
+// server; exits 77 when no browser can start.
+import { writeFileSync } from "node:fs";
+import puppeteer from "puppeteer-core";
+
+const url = process.env.FORMATNAME_PAGE_URL;
+const shots = process.env.FORMATNAME_SCREENSHOTS;
+const stored = process.env.FORMATNAME_STORED;
+
+let browser;
+try {
+  browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM,
+    headless: true,
+    // Root in a container has no user namespace for the sandbox.
+    args: ["--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage", "--font-render-hinting=none"],
+  });
+} catch (e) {
+  console.log(`SKIP: chromium does not start here: ${e.message.split("\n")[0]}`);
+  process.exit(77);
+}
+
+let failures = 0;
+let passed = 0;
+function check(name, condition, detail) {
+  if (condition) {
+    passed++;
+  } else {
+    failures++;
+    console.log(`FAIL: ${name}${detail === undefined ? "" : `\n  ${detail}`}`);
+  }
+}
+
+const page = await browser.newPage();
+await page.setViewport({ width: 900, height: 760 });
+page.on("pageerror", (e) => check("no script error", false, e.message));
+
+// The page has shown the answer to the last request it sent.
+async function settled() {
+  await page.waitForFunction(
+    () => document.body.dataset.sent && document.body.dataset.answered === document.body.dataset.sent,
+    { timeout: 20000 },
+  );
+}
+
+async function open() {
+  await page.goto(url, { waitUntil: "networkidle0" });
+  await page.waitForSelector("#palette button");
+  await settled();
+}
+
+async function clear() {
+  await page.click("#template");
+  await page.keyboard.down("Control");
+  await page.keyboard.press("A");
+  await page.keyboard.up("Control");
+  await page.keyboard.press("Backspace");
+  await settled();
+}
+
+async function type(text) {
+  await page.type("#template", text);
+  await settled();
+}
+
+// What a person sees: the marks with their severity and finding, the text
+// under the cursor, the findings and the preview.
+function state() {
+  return page.evaluate(() => ({
+    value: document.getElementById("template").value,
+    marks: [...document.querySelectorAll("#marks mark")].map((m) => ({
+      severity: m.classList.contains("error") ? "error" : "advice",
+      kind: m.dataset.kind,
+      text: m.textContent,
+    })),
+    under: document.getElementById("under").textContent,
+    findings: [...document.querySelectorAll("#findings li")].map((l) => l.dataset.kind),
+    preview: document.getElementById("preview").textContent,
+  }));
+}
+
+const errors = (s) => s.marks.filter((m) => m.severity === "error");
+const show = (s) => JSON.stringify({ ...s, value: s.value.slice(0, 60), preview: s.preview.slice(0, 60) });
+
+await open();
+let s = await state();
+check("an empty field is a finding", s.findings.includes("empty"), show(s));
+check("the palette has sections", (await page.$$eval("#palette h2", (h) => h.length)) >= 10);
+
+// Non-ASCII text, then an unfinished "#TC".
+await type("café_#TC");
+s = await state();
+check("unfinished #TC is marked as an error over its three characters",
+  errors(s).length === 1 && errors(s)[0].kind === "unfinished" && errors(s)[0].text === "#TC", show(s));
+check("the end is marked as advice", s.marks.some((m) => m.kind === "not-distinct" && m.severity === "advice"), show(s));
+check("under the cursor: #TC and the number it takes", s.under.includes("#TC") && s.under.includes("temperature sensor"), show(s));
+check("the preview is the camera's", s.preview === "café_C", show(s));
+
+await type("1_#s");
+s = await state();
+check("a finished #TC1_#s has no mark", s.marks.length === 0, show(s));
+check("under the cursor: the sequence number", s.under.startsWith("#s: sequence number"), show(s));
+check("the preview names a file", /^café_[-0-9.]+ _00001$/.test(s.preview), show(s));
+
+// A character of two UTF-16 units before a finding.
+await clear();
+await type("😀_#F_#s");
+s = await state();
+check("after an astral character the mark is on #F", errors(s).length === 1 && errors(s)[0].text === "#F", show(s));
+
+// A template that starts with '-' is a template, not an option.
+await clear();
+await type("-#e_#s");
+s = await state();
+check("a leading '-' is no option", s.marks.length === 0 && s.preview === "-door_00001", show(s));
+
+// The palette inserts at the cursor.
+await clear();
+await type("rec_");
+await page.click('#palette button[data-insert="#TC1"]');
+await settled();
+s = await state();
+check("a click inserts the code with its number", s.value === "rec_#TC1", show(s));
+check("the inserted code is described", s.under.includes("#TC") && s.under.includes("argument 1"), show(s));
+
+// A long template: 300 000 characters, then typing at its end.
+await clear();
+await page.$eval("#template", (f) => { f.value = "a".repeat(300000); });
+await page.focus("#template");
+await page.keyboard.press("End");
+await type("#s");
+s = await state();
+check("a long template gets its preview", s.preview.length === 300005 && s.preview.endsWith("a00001"),
+  `preview of ${s.preview.length} characters`);
+check("a long template has no mark", s.marks.length === 0, show(s));
+
+// The camera holds a template with a byte that is not UTF-8: it is marked,
+// described, and carried as bytes to the tool.
+writeFileSync(stored, Buffer.from("caf\xe9_#s", "latin1"));
+await open();
+s = await state();
+check("the stored template is shown with U+FFFD", s.value === "caf\ufffd_#s", show(s));
+check("the byte is marked as advice",
+  s.marks.length === 1 && s.marks[0].kind === "not-utf8" && s.marks[0].text === "\ufffd", show(s));
+await page.focus("#template");
+await page.$eval("#template", (f) => f.setSelectionRange(4, 4));
+await page.keyboard.press("ArrowRight");
+await page.keyboard.press("ArrowLeft");
+s = await state();
+check("under the cursor: not UTF-8", s.under.includes("not UTF-8"), show(s));
+check("the preview keeps the byte's place", s.preview === "caf\ufffd_00001", show(s));
+
+// The screenshot for the documentation: a template with an error, the
+// cursor on it.
+await page.evaluate(() => { document.getElementById("template").value = ""; });
+await clear();
+await type("/rec/#e/%Y-%m-%d/café_%H%M%S_#TC_#s.jpg");
+await page.$eval("#template", (f) => f.setSelectionRange(32, 32));
+await page.keyboard.press("ArrowLeft");
+await page.keyboard.press("ArrowRight");
+s = await state();
+check("the screenshot's template has its mark", errors(s).length === 1 && errors(s)[0].text === "#TC_", show(s));
+check("the screenshot's cursor is on it", s.under.includes("#TC") && s.under.includes("gives nothing"), show(s));
+await page.screenshot({ path: `${shots}/config-page.png` });
+
+await browser.close();
+console.log(`config page: ${passed} passed, ${failures} failed`);
+process.exit(failures === 0 ? 0 : 1);
