@@ -41,12 +41,6 @@
 #include "device_values.h"
 #include "formatname.h"
 
-// The allocation counter leaves out what test fakes allocate; there are
-// none here.
-namespace fnt {
-thread_local int fake_depth = 0;
-}
-
 // ---- Recording the status cache queries -----------------------------------
 // This program defines sc_get_group, so the library's calls land here first
 // and go on to the stand-in. While recording, each query is kept (group,

@@ -6,7 +6,6 @@
 // The files lie below a scratch directory on the file system of the build
 // tree, not in the camera's own "/var/run/event/".
 #include <benchmark/benchmark.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,23 +14,17 @@
 #include <string>
 
 #include "formatname.h"
-#include "sources/paths.h"
+#include "test_support.h"
 
 namespace {
 
+// The camera's run directories below a scratch root in the working
+// directory, on the build tree's file system rather than a tmpfs.
 struct scratch_root {
-    std::string path;
+    fnt::test_root root{std::filesystem::current_path().string()};
     scratch_root() {
-        std::string tmpl = (std::filesystem::current_path() / "sequence-bench-XXXXXX").string();
-        path = mkdtemp(tmpl.data()) ? tmpl : ".";
-        std::filesystem::create_directories(path + "/var/run/event");
-        std::filesystem::create_directories(path + "/etc/event");
-        fn::paths::set_root(path.c_str());
-    }
-    ~scratch_root() {
-        fn::paths::set_root("");
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
+        root.mkdir("/var/run/event");
+        root.mkdir("/etc/event");
     }
 };
 
@@ -55,7 +48,7 @@ BENCHMARK(sequence_cycle)->UseRealTime();
 // same directory.
 void sequence_baseline(benchmark::State &state) {
     scratch_root root;
-    const std::string path = root.path + "/var/run/event/baseline.seq";
+    const std::string path = root.root.at("/var/run/event/baseline.seq");
     unsigned number = 1;
     for (auto _ : state) {
         FILE *f = std::fopen(path.c_str(), "w");

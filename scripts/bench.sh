@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the benchmarks the way the README's figures are made, and prints
-# each case against its floor as a ratio.
+# Runs the benchmarks the way the figures of bench/README.md are made, and
+# prints each case against its floor as a ratio.
 #
 #   bash scripts/bench.sh [BUILD_DIR]          timings, interleaved
 #   bash scripts/bench.sh --callgrind [BUILD_DIR]   instruction counts

@@ -1,6 +1,6 @@
 // The descriptions of the codes: one for every catalogue row, examples the
-// checker finds clean, and the same texts as the README's template
-// reference, which is read at run time.
+// checker finds clean, and the same texts as the template reference in
+// docs/templates.md, which is read at run time.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -91,7 +91,7 @@ TEST(Descriptions, FindingKindsHaveStableNames) {
 }
 
 // ---------------------------------------------------------------------------
-// The README's template reference
+// The template reference (docs/templates.md)
 
 std::vector<std::string> cells(const std::string &line) {
     std::vector<std::string> out;
@@ -134,9 +134,9 @@ std::vector<std::string> codes(const std::string &cell) {
     return out;
 }
 
-TEST(Descriptions, AreTheReadmeReference) {
-    std::ifstream in(FORMATNAME_README);
-    ASSERT_TRUE(in) << FORMATNAME_README;
+TEST(Descriptions, AreTheReference) {
+    std::ifstream in(FORMATNAME_TEMPLATES_DOC);
+    ASSERT_TRUE(in) << FORMATNAME_TEMPLATES_DOC;
     std::string line;
     bool in_reference = false;
     int code_col = -1;
@@ -162,13 +162,13 @@ TEST(Descriptions, AreTheReadmeReference) {
         for (const std::string &code : codes(row[code_col])) {
             const formatname_description *d = formatname_describe(code.c_str());
             if (d == nullptr || !seen.insert(code).second) continue;
-            EXPECT_EQ(rendered(row[gives_col]), d->meaning) << "README row of " << code;
+            EXPECT_EQ(rendered(row[gives_col]), d->meaning) << "reference row of " << code;
         }
     }
     // Every catalogue row is in the reference.
     for (int row = 0; row < FORMATNAME_MODIFIER_COUNT; ++row)
         EXPECT_TRUE(seen.count(formatname_modifiers[row].text)) << formatname_modifiers[row].text
-                                                                << " is missing from the README's reference";
+                                                                << " is missing from the reference";
     EXPECT_TRUE(seen.count("%t"));
 }
 

@@ -64,8 +64,8 @@ if(NOT FORMATNAME_SANITIZE)
   set_tests_properties(runtime PROPERTIES LABELS project)
 endif()
 
-# The manual pages and the README's usage block against --help and the
-# header; the bash completion against --help.
+# The manual pages against --help and the header; the bash completion
+# against --help.
 find_program(FORMATNAME_PYTHON python3)
 if(FORMATNAME_PYTHON)
   add_test(NAME manpages

@@ -1,7 +1,8 @@
-// The examples of the template reference in README.md, expanded row by row
-// under the conditions the README states above its tables.
+// The examples of the template reference in docs/templates.md and of the
+// README's tour, expanded row by row under the conditions the reference
+// states above its tables.
 //
-// The README is read at run time, so a row that is edited, added or no
+// The documents are read at run time, so a row that is edited, added or no
 // longer matches the library fails here. A row whose cells cannot be read
 // fails as well: the examples are never skipped.
 #include <gtest/gtest.h>
@@ -33,8 +34,26 @@
 
 namespace {
 
-const std::string readme_path = FORMATNAME_README;
 const std::string demo_dir = FORMATNAME_DEMO_DIR;
+
+// A section of a document whose tables with Template and Result columns
+// are examples; it ends at the next heading of its own level or above.
+struct example_section {
+    std::string path;
+    std::string name;  // how failures name the file
+    std::string heading;
+};
+const example_section example_sections[] = {
+    {FORMATNAME_TEMPLATES_DOC, "docs/templates.md", "### Reference"},
+    {FORMATNAME_README, "README.md", "## Templates in one screen"},
+};
+
+// The level of a Markdown heading line ("### x": 3), 0 for other lines.
+size_t heading_level(const std::string &line) {
+    size_t n = line.find_first_not_of('#');
+    if (n == 0 || n == std::string::npos || line[n] != ' ') return 0;
+    return n;
+}
 
 // ---------------------------------------------------------------------------
 // Reading the tables
@@ -127,6 +146,7 @@ bool is_separator(const std::vector<std::string> &cells) {
 }
 
 struct example {
+    std::string file;
     int line = 0;
     std::string source;
     std::string tmpl;
@@ -203,11 +223,12 @@ struct readme_tables {
     std::vector<example> rows;
 };
 
-// Every table of the "### Reference" section whose header names a Template
-// and a Result column.
-readme_tables read_readme() {
+// Every table of the section whose header names a Template and a Result
+// column.
+readme_tables read_section(const example_section &section) {
     readme_tables out;
-    std::istringstream in(fnt::read_file(readme_path));
+    const size_t level = heading_level(section.heading);
+    std::istringstream in(fnt::read_file(section.path));
     std::vector<std::pair<int, std::string>> lines;
     std::string l;
     bool inside = false;
@@ -217,12 +238,13 @@ readme_tables read_readme() {
         ++number;
         if (l.rfind("```", 0) == 0 || l.rfind("~~~", 0) == 0) fenced = !fenced;
         if (fenced) continue;  // a heading or table inside a code block is text
-        if (trim(l) == "### Reference") {
+        if (trim(l) == section.heading) {
             inside = true;
             out.found_section = true;
             continue;
         }
-        if (inside && (l.rfind("## ", 0) == 0 || l.rfind("### ", 0) == 0)) inside = false;
+        const size_t here = heading_level(l);
+        if (inside && here != 0 && here <= level) inside = false;
         if (inside) lines.emplace_back(number, l);
     }
 
@@ -240,7 +262,7 @@ readme_tables read_readme() {
         if (!split_cells(lines[i].second, header) || i + 1 >= end ||
             !split_cells(lines[i + 1].second, separator) || !is_separator(separator) ||
             separator.size() != header.size()) {
-            out.problems.push_back("README.md:" + std::to_string(header_line) +
+            out.problems.push_back(section.name + ":" + std::to_string(header_line) +
                                    ": a table without a header and separator line");
             i = end;
             continue;
@@ -256,7 +278,7 @@ readme_tables read_readme() {
             continue;
         }
         if (tmpl_col < 0 || result_col < 0) {
-            out.problems.push_back("README.md:" + std::to_string(header_line) +
+            out.problems.push_back(section.name + ":" + std::to_string(header_line) +
                                    ": a table with only one of the Template and Result columns");
             i = end;
             continue;
@@ -264,6 +286,7 @@ readme_tables read_readme() {
         ++out.tables;
         for (size_t r = i + 2; r < end; ++r) {
             example ex;
+            ex.file = section.name;
             ex.line = lines[r].first;
             ex.source = lines[r].second;
             std::vector<std::string> cells;
@@ -557,9 +580,9 @@ protected:
         return "";
     }
 
-    // Expands one row; failures name the README line.
+    // Expands one row; failures name the document's line.
     void run(const example &ex) {
-        SCOPED_TRACE("README.md:" + std::to_string(ex.line) + ": " + ex.source);
+        SCOPED_TRACE(ex.file + ":" + std::to_string(ex.line) + ": " + ex.source);
         ASSERT_EQ(ex.error, "") << "the row cannot be read";
 
         context_ptr ctx(formatname_new("motion", "1", nullptr, nullptr));
@@ -596,20 +619,27 @@ protected:
 };
 
 TEST_F(ReadmeReference, TablesAreThereAndReadable) {
-    const readme_tables t = read_readme();
-    ASSERT_TRUE(t.found_section) << readme_path << " has no \"### Reference\" section";
-    EXPECT_GT(t.tables, 0) << "no table with Template and Result columns";
-    EXPECT_FALSE(t.rows.empty());
-    for (const std::string &p : t.problems) ADD_FAILURE() << p;
+    for (const example_section &section : example_sections) {
+        SCOPED_TRACE(section.name);
+        const readme_tables t = read_section(section);
+        EXPECT_TRUE(t.found_section) << section.path << " has no \"" << section.heading << "\" section";
+        EXPECT_GT(t.tables, 0) << "no table with Template and Result columns";
+        EXPECT_FALSE(t.rows.empty());
+        for (const std::string &p : t.problems) ADD_FAILURE() << p;
+    }
 }
 
 TEST_F(ReadmeReference, EveryRowExpandsToItsResult) {
-    const readme_tables t = read_readme();
-    RecordProperty("rows", int(t.rows.size()));
-    for (const example &ex : t.rows) run(ex);
+    int rows = 0;
+    for (const example_section &section : example_sections) {
+        const readme_tables t = read_section(section);
+        rows += int(t.rows.size());
+        for (const example &ex : t.rows) run(ex);
+    }
+    RecordProperty("rows", rows);
 }
 
-// The reader of the tables itself, on rows the README does not hold (yet):
+// The reader of the tables itself, on rows the documents do not hold (yet):
 // a row it cannot read must be refused, never run with a guess.
 TEST(ReadmeRowReader, RefusesWhatItCannotRead) {
     struct case_ {

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# The manual pages and the README's copy of --help are the texts they
-# document: formatname(1) is what scripts/manpage.py makes of the tool's
-# --help, libformatname(3) what it makes of formatname.h, and the README
-# shows --help as the tool prints it. A change of the help text or of the
-# header without the pages fails here, with the command that updates them.
+# The manual pages are the texts they document: formatname(1) is what
+# scripts/manpage.py makes of the tool's --help, libformatname(3) what it
+# makes of formatname.h. A change of the help text or of the header without
+# the pages fails here, with the command that updates them.
 #
 # Usage: manpages_test.sh FORMATNAME_BINARY SOURCE_DIR PYTHON
 set -u
@@ -27,15 +26,6 @@ for page in formatname.1 libformatname.3; do
         head -n 40 "$scratch/diff"
     fi
 done
-
-# The README's block after its heading of the tool.
-awk '/^## The `formatname` tool/ { found = 1; next }
-     found && /^```$/ { if (inside) exit; inside = 1; next }
-     inside { print }' "$source/README.md" >"$scratch/readme-help.txt"
-if ! diff -u "$scratch/readme-help.txt" "$scratch/help.txt" >"$scratch/diff"; then
-    fail "the README's usage block differs from --help"
-    head -n 40 "$scratch/diff"
-fi
 
 # Where groff is at hand, the pages render without warnings.
 if command -v groff >/dev/null 2>&1; then

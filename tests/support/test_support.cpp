@@ -13,8 +13,10 @@
 
 namespace fnt {
 
-test_root::test_root() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "formatname-root-XXXXXX").string();
+test_root::test_root() : test_root(std::filesystem::temp_directory_path().string()) {}
+
+test_root::test_root(const std::string &parent) {
+    std::string tmpl = (std::filesystem::path(parent) / "formatname-root-XXXXXX").string();
     if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = tmpl;
     fn::paths::set_root(path_.c_str());

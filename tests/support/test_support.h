@@ -22,7 +22,11 @@ void clear_logs();
 // ...) are joined to it. Removed with everything in it at destruction.
 class test_root {
 public:
+    // In the system's temporary directory.
     test_root();
+    // In `parent`: for a program that needs the files on a particular file
+    // system (fsync on tmpfs costs nothing, on a disk it costs a write).
+    explicit test_root(const std::string &parent);
     ~test_root();
     test_root(const test_root &) = delete;
     test_root &operator=(const test_root &) = delete;
