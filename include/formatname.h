@@ -11,9 +11,11 @@
  * Threads: the library starts none. Each context is used by one thread at
  * a time; different contexts may be used on different threads at once, with
  * every call of this header, as may formatname_get_modifiers(),
- * formatname_release_modifiers(), formatname_check(), get_daynight(),
- * format_camera_info(), format_optic_info() and the probes (each on its own
- * buffers, records and flags). What is shared by the whole process:
+ * formatname_release_modifiers(), formatname_check(), formatname_explain()
+ * (each with a context of its own, or none), formatname_list_all(),
+ * formatname_describe_element(), get_daynight(), format_camera_info(),
+ * format_optic_info() and the probes (each on its own buffers, records
+ * and flags). What is shared by the whole process:
  *   - the C library's time zone, which every expansion that converts a
  *     time to local time re-reads, once (tzset()): a change of TZ shows at
  *     the next such expansion; a host changes TZ while no expansion runs;

@@ -1,5 +1,6 @@
 # The tool as a configuration page's backend runs it, and the page itself
 # in a browser against a real web server.
+find_program(FORMATNAME_BASH bash REQUIRED)
 add_test(NAME tool_editor
   COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/tool_editor_test.sh $<TARGET_FILE:formatname_tool>)
 set_tests_properties(tool_editor PROPERTIES SKIP_RETURN_CODE 77)

@@ -55,6 +55,7 @@ int main(int argc, char **argv) {
     else
         status = expand_templates(s);
     if (!output_written()) status = 1;
+    release_settings(s);
     end_messages();
     return status;
 }

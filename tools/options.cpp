@@ -318,6 +318,11 @@ void refuse_idle_options(const settings &s) {
     if (s.file != nullptr && s.keep != nullptr) bad_usage("%s", "--keep cannot be used with --file");
 }
 
+// The templates read from the template file, and how many; freed by
+// release_settings().
+char **templates_from_file = nullptr;
+size_t first_from_file = 0;
+
 // Adds the lines of the template file to the templates of the command
 // line: each line is one template, its newline dropped; any length.
 void read_template_file(settings &s) {
@@ -327,7 +332,8 @@ void read_template_file(settings &s) {
         say("cannot read the template file '%s': %s", s.template_file, std::strerror(errno));
         std::exit(2);
     }
-    size_t room = s.template_count + 16;
+    const size_t given = s.template_count;
+    size_t room = given + 16;
     auto **all = static_cast<char **>(std::malloc(room * sizeof(char *)));
     size_t n = 0;
     for (; all != nullptr && n < s.template_count; ++n) all[n] = s.templates[n];
@@ -358,11 +364,22 @@ void read_template_file(settings &s) {
         std::exit(2);
     }
     // The templates live as long as the tool runs.
+    templates_from_file = all;
+    first_from_file = given;
     s.templates = all;
     s.template_count = n;
 }
 
 }  // namespace
+
+void release_settings(settings &s) {
+    if (templates_from_file == nullptr || s.templates != templates_from_file) return;
+    for (size_t i = first_from_file; i < s.template_count; ++i) std::free(s.templates[i]);
+    std::free(templates_from_file);
+    templates_from_file = nullptr;
+    s.templates = nullptr;
+    s.template_count = 0;
+}
 
 settings parse_arguments(int argc, char **argv) {
     settings s;

@@ -76,4 +76,7 @@ struct settings {
 // or exits with status 2 after saying what is wrong.
 settings parse_arguments(int argc, char **argv);
 
+// Frees what parse_arguments() allocated (the templates of a template file).
+void release_settings(settings &s);
+
 }  // namespace tool

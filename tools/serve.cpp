@@ -215,9 +215,13 @@ void answer(json::writer &w, const settings &s, request &r, const char *op) {
             r.error = "\"all\" is true or false";
             return;
         }
+        if (formatname_list_all(nullptr, 0) == 0) {
+            r.error = "the list of modifiers is not available";
+            return;
+        }
         begin_answer(w, "list");
         write_id(w, r.id);
-        if (!list_members(w, all)) w.member("error", "the list of modifiers is not available");
+        list_members(w, all);
         w.end_object();
         return;
     }

@@ -122,31 +122,31 @@ class utf16_map {
 public:
     bool build(const unsigned char *s, size_t n) noexcept {
         units_ = static_cast<size_t *>(std::malloc((n + 1) * sizeof(size_t)));
-        lead_ = static_cast<size_t *>(std::malloc((n + 1) * sizeof(size_t)));
-        valid_ = static_cast<bool *>(std::malloc(n + 1));
-        if (units_ == nullptr || lead_ == nullptr || valid_ == nullptr) return false;
+        place_ = static_cast<uint8_t *>(std::malloc(n + 1));
+        if (units_ == nullptr || place_ == nullptr) return false;
         size_t u = 0;
         for (size_t i = 0; i < n;) {
             const size_t len = sequence_length(s + i, n - i);
-            const size_t take = len == 0 ? 1 : len;
-            for (size_t k = 0; k < take; ++k) {
+            if (len == 0) {
+                units_[i] = u++;
+                place_[i++] = invalid;
+                continue;
+            }
+            for (size_t k = 0; k < len; ++k) {
                 units_[i + k] = u;
-                lead_[i + k] = i;
-                valid_[i + k] = len != 0;
+                place_[i + k] = static_cast<uint8_t>(k | (len << 2));
             }
             u += len == 4 ? 2 : 1;
-            i += take;
+            i += len;
         }
         units_[n] = u;
-        lead_[n] = n;
-        valid_[n] = true;
+        place_[n] = 0;
         n_ = n;
         return true;
     }
     ~utf16_map() {
         std::free(units_);
-        std::free(lead_);
-        std::free(valid_);
+        std::free(place_);
     }
 
     // A character counts to the span that holds its first byte.
@@ -154,19 +154,18 @@ public:
         const size_t start = unit_at(at);
         return {at, length, start, unit_at(at + length) - start};
     }
-    bool valid(size_t i) const noexcept { return valid_[i]; }
+    bool valid(size_t i) const noexcept { return place_[i] != invalid; }
     size_t total() const noexcept { return units_[n_]; }
 
 private:
-    size_t unit_at(size_t b) const noexcept {
-        if (b >= n_ || lead_[b] == b) return units_[b];
-        return units_[lead_[b]] + sequence_units(lead_[b]);
-    }
+    // place_: for a byte of a valid sequence, its offset in it (bits 0-1)
+    // and the sequence's length (bits 2-4); invalid for a byte of none.
+    static constexpr uint8_t invalid = 0x80;
 
-    size_t sequence_units(size_t lead) const noexcept {
-        size_t next = lead + 1;
-        while (next < n_ && lead_[next] == lead) ++next;
-        return next - lead == 4 ? 2 : 1;
+    size_t unit_at(size_t b) const noexcept {
+        if (place_[b] == invalid || (place_[b] & 3) == 0) return units_[b];
+        // Inside a character: it went to the span before.
+        return units_[b] + ((place_[b] >> 2) == 4 ? 2 : 1);
     }
 
     // The length of the valid UTF-8 sequence at s (at most n bytes), 0 for
@@ -195,8 +194,7 @@ private:
     }
 
     size_t *units_ = nullptr;
-    size_t *lead_ = nullptr;
-    bool *valid_ = nullptr;
+    uint8_t *place_ = nullptr;
     size_t n_ = 0;
 };
 
