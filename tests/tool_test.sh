@@ -292,6 +292,31 @@ printf '[EVENT_DESCRIPTIONS]\npreset=PTZ preset %%s reached on video source %%u\
 want=$'PTZ preset Entrance reached on video source 2\nPTZ preset Gate reached on video source 0\nPTZ preset Door reached on video source 0'
 in_private_mounts "PTZ preset" "$want" description_test "lay an overlay over /etc" desc_dir
 
+# --- Closed standard descriptors --------------------------------------------
+# A descriptor 0-2 that a script closed is the next file the library opens:
+# what the tool and the library write to it would land in a sequence file.
+closed_descriptors_test() {
+    mount -t tmpfs formatname-test "$(readlink -f /var/run)" || return 77
+    mkdir -p /var/run/event
+    local t=(env -i PATH="$PATH" TZ=UTC LC_ALL=C ASAN_OPTIONS="${ASAN_OPTIONS:-}" "$tool")
+    # Creation reads the file and logs what is wrong with it while it is open.
+    printf '7' >/var/run/event/bad.seq
+    "${t[@]}" -e x -i bad --no-time '#s' 2>&-
+    echo "status $?"
+    cat /var/run/event/bad.seq; echo
+    "${t[@]}" -e x -i door -n 3 --no-time '#s' <&- 2>&-
+    echo "status $?"
+    cat /var/run/event/door.seq; echo
+    # Names that have nowhere to go are a write error, as on a full disk.
+    "${t[@]}" -e x -i door -n 2 --no-time '#s' >&- 2>"$scratch/closed.err"
+    echo "status $?"
+    cat "$scratch/closed.err"
+    grep -c '^NUMBER=[0-9]*$' /var/run/event/door.seq
+}
+want=$'status 1\n7\n00001\n00002\n00003\nstatus 0\nNUMBER=4\nstatus 1'
+want+=$'\nformatname: write error: Bad file descriptor\n1'
+in_private_mounts "closed descriptors" "$want" closed_descriptors_test "mount a private /var/run" scratch
+
 # --- Templates that give nothing: status 1 ---------------------------------
 expect_stderr "does not fit" 1 "does not fit in 8 bytes (got as far as 'abcdef')" -- -e x --size 8 -T $t 'abcdefghij'
 expect_stderr "formatted time too long" 1 "does not fit in 4 bytes (got as far as '%Y')" -- -e x -s 4 -T $t '%Y'

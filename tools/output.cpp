@@ -23,6 +23,10 @@ bool emit(const char *text, char end) {
     return true;
 }
 
+void output_lost(int error) {
+    if (write_error == 0) write_error = error;
+}
+
 bool output_failed() { return write_error != 0; }
 
 bool output_written() {

@@ -8,6 +8,9 @@ namespace tool {
 // Writes text and the end character; false once anything written failed.
 bool emit(const char *text, char end);
 
+// Marks the output as lost from the start (standard output was closed).
+void output_lost(int error);
+
 // Whether writing has failed so far (the rest of the output is skipped).
 bool output_failed();
 
