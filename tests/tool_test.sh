@@ -208,8 +208,18 @@ printf '40\n' >"$given"
 expect "start number over a sequence file" 0 $'00007\n00008' EVENTNAME=door SEQNUM_FILE="$given" \
     -- --sequence 7 -n 2 --no-time '#s'
 file_is "start number over a sequence file stores the next one" "$given" $'9\n'
-run EVENTNAME=door SEQNUM_FILE="$scratch/missing/door.seq" --no-time '#s'
-if [[ $rc == 1 && $out == 00001 && $err == *"failed to open $scratch/missing/door.seq for writing: No such file or directory"* &&
+# A name whose number was not claimed could be the name another run gives:
+# none is printed, and the status says why.
+run EVENTNAME=door SEQNUM_FILE="$scratch/missing/door.seq" -n 2 --no-time '#s'
+if [[ $rc == 3 && -z $out &&
+      $err == "formatname: failed to open $scratch/missing/door.seq for writing: No such file or directory"$'\n'"formatname: no name: the sequence number could not be claimed from $scratch/missing/door.seq" ]]; then
+    ok
+else
+    bad "a number that cannot be claimed" "expected the library's warning, the tool's message, no name and status 3"
+fi
+# Without a claim there is a name; only the number at the end is lost.
+run EVENTNAME=door SEQNUM_FILE="$scratch/missing/door.seq" --sequence 4 --no-time '#s'
+if [[ $rc == 1 && $out == 00004 && $err == *"failed to open $scratch/missing/door.seq for writing: No such file or directory"* &&
       $err == *"formatname: the sequence number could not be stored in $scratch/missing/door.seq"* ]]; then
     ok
 else
@@ -291,6 +301,30 @@ mkdir -p "$desc_dir"
 printf '[EVENT_DESCRIPTIONS]\npreset=PTZ preset %%s reached on video source %%u\n' >"$desc_dir/event_desc.list"
 want=$'PTZ preset Entrance reached on video source 2\nPTZ preset Gate reached on video source 0\nPTZ preset Door reached on video source 0'
 in_private_mounts "PTZ preset" "$want" description_test "lay an overlay over /etc" desc_dir
+
+# --- A full file system ------------------------------------------------------
+# /var/run/event on a tmpfs with no room left: the first claim cannot create
+# the sequence file, so no file is named; a file that exists is rewritten
+# in place, so its claims go on.
+full_disk_test() {
+    mount -t tmpfs -o size=64k formatname-test "$(readlink -f /var/run)" || return 77
+    mkdir -p /var/run/event
+    printf 'NUMBER=5\n' >/var/run/event/kept.seq
+    cat /dev/zero >/var/run/fill 2>/dev/null
+    local t=(env -i PATH="$PATH" TZ=UTC LC_ALL=C ASAN_OPTIONS="${ASAN_OPTIONS:-}" "$tool")
+    "${t[@]}" -e x -i door -n 2 --no-time '#S' 2>&1
+    echo "status $?"
+    [[ -e /var/run/event/door.seq ]] && echo "door.seq created"
+    "${t[@]}" -e x -i door -n 2 --json --no-time '#S' 2>/dev/null
+    echo "status $?"
+    "${t[@]}" -e x -i kept -n 2 --no-time '#S' 2>&1
+    echo "status $?"
+    cat /var/run/event/kept.seq
+}
+want=$'formatname: failed to write /var/run/event/door.seq: No space left on device'
+want+=$'\nformatname: no name: the sequence number could not be claimed from /var/run/event/door.seq\nstatus 3'
+want+=$'\n[]\nstatus 3\n0000000005\n0000000006\nstatus 0\nNUMBER=7'
+in_private_mounts "full file system" "$want" full_disk_test "mount a small tmpfs over /var/run"
 
 # --- Closed standard descriptors --------------------------------------------
 # A descriptor 0-2 that a script closed is the next file the library opens:

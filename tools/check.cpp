@@ -38,13 +38,13 @@ void json_finding(json::writer &w, const char *tmpl, const formatname_finding &f
 
 void plain_finding(const char *tmpl, const formatname_finding &f) {
     if (f.length > 0)
-        std::printf("'%s' offset %zu: %.*s: %s", tmpl, f.position, static_cast<int>(f.length), tmpl + f.position,
-                    formatname_finding_text(f.kind));
+        print("'%s' offset %zu: %.*s: %s", tmpl, f.position, static_cast<int>(f.length), tmpl + f.position,
+              formatname_finding_text(f.kind));
     else
-        std::printf("'%s' offset %zu: %s", tmpl, f.position, formatname_finding_text(f.kind));
+        print("'%s' offset %zu: %s", tmpl, f.position, formatname_finding_text(f.kind));
     if (const formatname_description *d = needs(tmpl + f.position, f))
-        std::printf(": %s takes %s, as in %s", d->code, d->argument, d->example);
-    std::putchar('\n');
+        print(": %s takes %s, as in %s", d->code, d->argument, d->example);
+    print("\n");
 }
 
 }  // namespace

@@ -221,9 +221,14 @@ int expand_templates(const settings &s) {
     // With a sequence file each file's number is claimed under the file's
     // lock, so that programs handling one event at once never name two
     // files alike. A number given with --sequence, or one not to be saved,
-    // counts in the context only, as does every number once a claim failed.
+    // counts in the context only. A file whose number could not be claimed
+    // gets no name: with a number of the context's own it could be named
+    // like a file of another run. Naming ends there, and so does the
+    // context, without a store: every number handed out was stored by its
+    // claim.
     char *seq_path = ctx->seq_file_path != nullptr ? strdup(ctx->seq_file_path) : nullptr;
-    bool claim = s.save && !s.have_sequence && seq_path != nullptr;
+    const bool claim = s.save && !s.have_sequence && ctx->seq_file_path != nullptr;
+    bool claim_failed = false;
     bool told_lost = false;
     auto tell_lost = [&] {
         if (!told_lost)
@@ -233,8 +238,10 @@ int expand_templates(const settings &s) {
     };
     for (unsigned long file = 0; x.out != nullptr && file < s.count && !output_failed(); ++file) {
         if (claim && !formatname_claim_sequence_number(ctx, nullptr)) {
-            claim = false;
-            tell_lost();
+            say("no name: the sequence number could not be claimed from %s", ctx->seq_file_path);
+            claim_failed = true;
+            status = status_not_claimed;
+            break;
         }
         for (size_t t = 0; t < s.template_count && !output_failed(); ++t)
             if (!x.name(s.templates[t])) status = 1;
@@ -243,9 +250,9 @@ int expand_templates(const settings &s) {
     x.end_entries();
     std::free(x.out);
     std::free(x.spare);
-    if (!output_written()) status = 1;
+    if (!output_written() && status == 0) status = 1;
 
-    if (!s.save)
+    if (!s.save || claim_failed)
         formatname_free(ctx);
     else if (!formatname_exit_checked(ctx))
         tell_lost();

@@ -12,7 +12,9 @@
 // Exit status: 0 when every template expanded, 1 when one did not (it did
 // not fit, expanded to nothing or to a single blank), the context could not
 // be created, the sequence number could not be stored, a check found
-// something or the output could not be written, 2 for bad usage.
+// something or the output could not be written, 2 for bad usage, 3 when a
+// file's number could not be claimed (it and the files after it get no
+// name).
 //
 // main() reads the command line (options.cpp) and hands the settings to
 // one mode, a file each (expand.cpp, check.cpp, list.cpp); JSON output goes
@@ -78,7 +80,7 @@ int main(int argc, char **argv) {
         status = list_modifiers(s);
     else
         status = expand_templates(s);
-    if (!output_written()) status = 1;
+    if (!output_written() && status == 0) status = 1;
     end_messages();
     return status;
 }

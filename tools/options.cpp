@@ -94,8 +94,8 @@ const char *option_name(int id) {
     return "?";
 }
 
-void usage(FILE *out) {
-    std::fprintf(out,
+void usage() {
+    print(
         "Usage: %s [OPTION]... TEMPLATE...\n"
         "       %s --check [--keep LETTERS] TEMPLATE...\n"
         "       %s --list [--long | --json]\n"
@@ -170,7 +170,9 @@ void usage(FILE *out) {
         "expanded to nothing or to a single blank (a time of 0 or less, a file name\n"
         "without a time), or the context could not be created, or --check found\n"
         "something, or the output or the sequence number could not be written; 2 for\n"
-        "bad usage. Library messages go to the system log and to standard error.\n",
+        "bad usage; 3 when a file's sequence number could not be claimed from the\n"
+        "sequence file: no name is printed for that file or any after it. Library\n"
+        "messages go to the system log and to standard error.\n",
         program, program, program, default_size);
 }
 
@@ -344,11 +346,11 @@ settings parse_arguments(int argc, char **argv) {
         case opt_status_file: s.status_file = optarg; break;
         case opt_debug: s.debug = true; break;
         case opt_help:
-            usage(stdout);
+            usage();
             std::exit(output_written() ? 0 : 1);
         case opt_version:
             // The header this tool was built with, and the library it runs with.
-            std::printf("formatname %s\nlibformatname %s\n", FORMATNAME_VERSION, formatname_version());
+            print("formatname %s\nlibformatname %s\n", FORMATNAME_VERSION, formatname_version());
             std::exit(output_written() ? 0 : 1);
         default:
             // getopt_long has already named the bad option.
