@@ -155,6 +155,9 @@ expect_stderr "event identifier next to SEQNUM_FILE" 2 "--event-id cannot be use
     SEQNUM_FILE=/tmp/x.seq -- -e x -i door --no-time '#s'
 expect "host values" 0 "[ 75][ 7.50][ 8][  1536][ 1.50]" \
     -- -e x -c 75 -r 7.5 -b 1572864 --no-time '[#c][#r][#R][#b][#B]'
+for form in "1.5e1=15.00" "-.5=-0.50" "5.= 5.00" "25E-3= 0.03" "+2= 2.00" "007.25= 7.25"; do
+    expect "host value in decimal form: ${form%%=*}" 0 "[${form#*=}]" -- -e x -r "${form%%=*}" --no-time '[#r]'
+done
 expect "host values unset" 0 "[  0][ 0.00][ 0][     0][ 0.00]" -- -e x --no-time '[#c][#r][#R][#b][#B]'
 expect "host values with an environment context" 0 "[429]" FORMATNAME_EVENTNAME=x \
     -- -c 4294967295 --no-time '[#c]'
@@ -390,7 +393,10 @@ for bad_arg in "--count 0" "--count abc" "--count -1" "-n 1000001" "--size 0" "-
                "-c -1" "-c 4294967296" "-r abc" "-b 18446744073709551616" "--sequence x" \
                "--max-sequence -2" "--max-sequence 1x" "--sequence 4294967296" \
                "-v abc" "-v -1" "-v 4294967296" "-v 2x" "--video-source +1" \
-               "-r nan" "-r inf" "-r -inf" "-r 1.5x" "-r 0x" "-b -1"; do
+               "-r nan" "-r inf" "-r -inf" "-r 1.5x" "-r 0x" "-b -1" \
+               "-r 0x1p3" "-r 0X10" "-r -0x1" "-r 0x.8p1" "-r ." "-r -" "-r 1e" "-r 1e+" "-r 1e5x" "-r 1.5e" \
+               "-r infinity" "-r 1,5" "-n 0x10" "-s 0x100" "--sequence 0x7" "-c 0x10" "-b 0x10" "-v 0x1" \
+               "--time 0x10"; do
     read -r -a words <<<"$bad_arg"
     expect_stderr "bad value: $bad_arg" 2 "bad " -- -e x "${words[@]}" '#s'
 done

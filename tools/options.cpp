@@ -188,14 +188,36 @@ bool parse_unsigned(const char *text, uint64_t max, uint64_t &out) {
     return true;
 }
 
-// A finite decimal number written as such: no leading blank, no "nan" or
-// "inf", nothing after it.
+// The length of the run of decimal digits at p.
+size_t digits_at(const char *p) {
+    size_t n = 0;
+    while (p[n] >= '0' && p[n] <= '9') ++n;
+    return n;
+}
+
+// A finite decimal number written as such: [+-]DIGITS[.DIGITS][e[+-]DIGITS]
+// with a digit before or after the point. No leading blank, no "nan" or
+// "inf", no hexadecimal form (which strtod would take), nothing after it.
 bool parse_double(const char *text, double &out) {
     if (text == nullptr) return false;
     const char *p = text;
     if (*p == '+' || *p == '-') ++p;
-    if (*p == '.') ++p;
-    if (*p < '0' || *p > '9') return false;
+    size_t mantissa = digits_at(p);
+    p += mantissa;
+    if (*p == '.') {
+        const size_t fraction = digits_at(p + 1);
+        mantissa += fraction;
+        p += 1 + fraction;
+    }
+    if (mantissa == 0) return false;
+    if (*p == 'e' || *p == 'E') {
+        ++p;
+        if (*p == '+' || *p == '-') ++p;
+        const size_t exponent = digits_at(p);
+        if (exponent == 0) return false;
+        p += exponent;
+    }
+    if (*p != '\0') return false;
     errno = 0;
     char *end = nullptr;
     double v = std::strtod(text, &end);
