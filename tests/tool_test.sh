@@ -476,6 +476,17 @@ else
     bad "check: findings" "expected three findings with their offsets and status 1"
 fi
 expect "check: keep list" 0 "" -- --check -k F '/rec/#F_%v.jpg'
+# A finding is one line whatever the template holds: control characters
+# are written as \xHH, in the template and in the finding's text; every
+# other byte as it is.
+same_name="two files of one second get the same name: add #s, #S, %v, %f or #f"
+want="'a\\x0ab#F' offset 3: #F: no modifier expands this as written"
+want+=$'\n'"'a\\x0ab#F' offset 5: $same_name"
+want+=$'\n'"'x%\\x01\\x7f\\x09y' offset 1: %\\x01: unknown time code"
+want+=$'\n'"'x%\\x01\\x7f\\x09y' offset 6: $same_name"
+want+=$'\n'"'a\\b"$'\x80'"#F' offset 4: #F: no modifier expands this as written"
+want+=$'\n'"'a\\b"$'\x80'"#F' offset 6: $same_name"
+expect "check: control characters escaped" 1 "$want" -- --check $'a\nb#F' $'x%\x01\x7f\ty' $'a\\b\x80#F'
 expect_stderr "check and list" 2 "exclude each other" -- --check --list 'x'
 expect "check: debug is harmless" 0 "" -- --check --debug '#s'
 expect_stderr "check without a template" 2 "no template given" -- --check
