@@ -359,10 +359,29 @@ expect_stderr "does not fit" 1 "does not fit in 8 bytes (got as far as 'abcdef')
 expect_stderr "formatted time too long" 1 "does not fit in 4 bytes (got as far as '%Y')" -- -e x -s 4 -T $t '%Y'
 expect_stderr "event name too long" 1 "does not fit" -- -e "$(printf 'e%.0s' {1..40})" -s 16 --no-time 'x#e'
 expect_stderr "empty template" 1 "template '' expanded to nothing" -- -e x -T $t ''
-expect_stderr "size 1" 1 "template 'a' does not fit in 1 bytes" -- -e x -s 1 --no-time 'a'
+expect_stderr "size 1" 1 "formatname: template 'a' does not fit in 1 byte"$'\n' -- -e x -s 1 --no-time 'a' 'b'
 expect_stderr "size 2" 1 "template 'ab' does not fit in 2 bytes" -- -e x -s 2 -T $t 'ab'
 expect_stderr "size 1, empty template" 1 "template '' expanded to nothing" -- -e x -s 1 -T $t ''
 expect_stderr "a modifier that gives nothing" 1 "template '#E' expanded to nothing" -- -e x -T $t '#E'
+# A long template is cut in a message: its first 60 bytes (never half a
+# UTF-8 character), an ellipsis and its length, on one line.
+long=$(printf 'a%.0s' {1..120000})
+expect_stderr "long template cut" 1 \
+    "formatname: template '${long:0:60}...' (120000 bytes) does not fit in 16 bytes (got as far as '${long:0:14}')" \
+    -- -e x -s 16 --no-time "$long"
+[[ $(wc -l <<<"$err") == 1 && ${#err} -lt 200 ]] && ok || bad "long template: one short line" "expected one line"
+expect_stderr "long partial name cut" 1 \
+    "does not fit in 4096 bytes (got as far as '${long:0:60}...' (4094 bytes))" -- -e x --no-time "$long"
+# 'a' and 100 two-byte characters: byte 60 is the second half of one.
+wide=a$(printf '\xc3\xa9%.0s' {1..100})
+head=a$(printf '\xc3\xa9%.0s' {1..29})
+expect_stderr "long template cut between characters" 1 "template '$head...' (201 bytes) gave a single blank" \
+    -- -e x -T 0 "$wide"
+expect_stderr "template of 80 bytes shown whole" 1 "template '${long:0:80}' gave a single blank" -- -e x -T 0 "${long:0:80}"
+expect_stderr "template of 81 bytes cut" 1 "template '${long:0:60}...' (81 bytes) gave a single blank" \
+    -- -e x -T 0 "${long:0:81}"
+expect_stderr "long value cut" 2 "bad time: '${long:0:60}...' (120000 bytes)" -- -e x -T "$long" x
+
 # The library's single blank for a time it cannot format would make a file
 # named " ".
 expect_stderr "time 0" 1 "template 'abc' gave a single blank: the time is 0 or less" -- -e x -T 0 'abc'
@@ -400,6 +419,11 @@ for bad_arg in "--count 0" "--count abc" "--count -1" "-n 1000001" "--size 0" "-
     read -r -a words <<<"$bad_arg"
     expect_stderr "bad value: $bad_arg" 2 "bad " -- -e x "${words[@]}" '#s'
 done
+# Where a number has a limit, the message names it.
+expect_stderr "size above its limit" 2 "bad size: '16777216': a whole number of bytes from 1 to 1048576" \
+    -- -e x -s 16777216 '#s'
+expect_stderr "size 0" 2 "bad size: '0': a whole number of bytes from 1 to 1048576" -- -e x -s 0 '#s'
+expect_stderr "count above its limit" 2 "bad count: '1000001': a whole number from 1 to 1000000" -- -e x -n 1000001 '#s'
 for bad_arg in "-v" "-c" "-r" "-b" "--sequence" "--max-sequence" "-n" "-s"; do
     expect_stderr "bad value: $bad_arg with a blank" 2 "bad " -- -e x "$bad_arg" ' 1' '#s'
     expect_stderr "bad value: $bad_arg empty" 2 "bad " -- -e x "$bad_arg" '' '#s'

@@ -173,7 +173,7 @@ struct expander {
         if (n > 0 && std::strcmp(out, " ") == 0) {
             // What the library gives for a time it cannot format; as a file
             // name it would be a file called " ".
-            say("template '%s' gave a single blank: %s", tmpl,
+            say("template %s gave a single blank: %s", quoted(tmpl).text,
                          s.time_mode == settings::time_file                            ? "the file name carries no time"
                          : s.time_mode != settings::time_none && when->sec <= 0 ? "the time is 0 or less"
                                                                                    : "not a name");
@@ -185,19 +185,21 @@ struct expander {
         if (fits_larger(tmpl, when)) {
             entry(tmpl, n, "does-not-fit");
             if (out[0] != '\0')
-                say("template '%s' does not fit in %zu bytes (got as far as '%s')", tmpl, s.size, out);
+                say("template %s does not fit in %zu %s (got as far as %s)", quoted(tmpl).text, s.size, bytes(s.size),
+                    quoted(out).text);
             else
-                say("template '%s' does not fit in %zu bytes", tmpl, s.size);
+                say("template %s does not fit in %zu %s", quoted(tmpl).text, s.size, bytes(s.size));
         } else if (s.time_mode != settings::time_none && s.time_mode != settings::time_file &&
                    !has_local_time(*when)) {
             entry(tmpl, n, "no-local-time");
-            say("template '%s': the time has no local time", tmpl);
+            say("template %s: the time has no local time", quoted(tmpl).text);
         } else if (out[0] != '\0') {
             entry(tmpl, n, "does-not-fit");
-            say("template '%s' does not fit in %zu bytes (got as far as '%s')", tmpl, s.size, out);
+            say("template %s does not fit in %zu %s (got as far as %s)", quoted(tmpl).text, s.size, bytes(s.size),
+                quoted(out).text);
         } else {
             entry(tmpl, n, "nothing");
-            say("template '%s' expanded to nothing", tmpl);
+            say("template %s expanded to nothing", quoted(tmpl).text);
         }
         return false;
     }

@@ -270,7 +270,7 @@ void set_time_mode(settings &s, decltype(settings::time_mode) mode) {
 
 uint32_t parse_u32(const char *text, const char *what) {
     uint64_t n = 0;
-    if (!parse_unsigned(text, UINT32_MAX, n)) bad_usage("%s: '%s'", what, text);
+    if (!parse_unsigned(text, UINT32_MAX, n)) bad_usage("%s: %s", what, quoted(text).text);
     return static_cast<uint32_t>(n);
 }
 
@@ -284,7 +284,7 @@ void refuse_idle_options(const settings &s) {
     if (s.list) {
         if (s.expansion_option != 0) bad_usage("--list cannot be used with --%s", option_name(s.expansion_option));
         if (s.keep != nullptr) bad_usage("%s", "--list cannot be used with --keep");
-        if (s.template_count > 0) bad_usage("--list takes no template, got '%s'", s.templates[0]);
+        if (s.template_count > 0) bad_usage("--list takes no template, got %s", quoted(s.templates[0]).text);
     }
     if (s.long_list && !s.list) bad_usage("%s", "--long goes with --list");
     if (s.long_list && s.json) bad_usage("%s", "--long and --json exclude each other");
@@ -325,11 +325,11 @@ settings parse_arguments(int argc, char **argv) {
             s.have_c = true;
             break;
         case opt_r_value:
-            if (!parse_double(optarg, s.r_value)) bad_usage("bad value for --r-value: '%s'", optarg);
+            if (!parse_double(optarg, s.r_value)) bad_usage("bad value for --r-value: %s", quoted(optarg).text);
             s.have_r = true;
             break;
         case opt_b_value:
-            if (!parse_unsigned(optarg, UINT64_MAX, n)) bad_usage("bad value for --b-value: '%s'", optarg);
+            if (!parse_unsigned(optarg, UINT64_MAX, n)) bad_usage("bad value for --b-value: %s", quoted(optarg).text);
             s.b_value = n;
             s.have_b = true;
             break;
@@ -343,7 +343,7 @@ settings parse_arguments(int argc, char **argv) {
             break;
         case opt_time:
             set_time_mode(s, settings::time_given);
-            if (!parse_time(optarg, s.when)) bad_usage("bad time: '%s'", optarg);
+            if (!parse_time(optarg, s.when)) bad_usage("bad time: %s", quoted(optarg).text);
             break;
         case opt_file:
             set_time_mode(s, settings::time_file);
@@ -352,11 +352,13 @@ settings parse_arguments(int argc, char **argv) {
         case opt_no_time: set_time_mode(s, settings::time_none); break;
         case opt_keep: s.keep = optarg; break;
         case opt_count:
-            if (!parse_unsigned(optarg, largest_count, n) || n == 0) bad_usage("bad count: '%s'", optarg);
+            if (!parse_unsigned(optarg, largest_count, n) || n == 0)
+                bad_usage("bad count: %s: a whole number from 1 to %lu", quoted(optarg).text, largest_count);
             s.count = static_cast<unsigned long>(n);
             break;
         case opt_size:
-            if (!parse_unsigned(optarg, largest_size, n) || n == 0) bad_usage("bad size: '%s'", optarg);
+            if (!parse_unsigned(optarg, largest_size, n) || n == 0)
+                bad_usage("bad size: %s: a whole number of bytes from 1 to %zu", quoted(optarg).text, largest_size);
             s.size = static_cast<size_t>(n);
             break;
         case opt_null: s.end = '\0'; break;
