@@ -278,6 +278,9 @@ event_dir_test() {
     cat /var/run/event/m1.seq; echo
     env -i PATH="$PATH" FORMATNAME_EVENTNAME=motion FORMATNAME_EVENTID=m1 ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
         "$tool" -i door --no-time '[#e]_#s' || echo "status $?"
+    # A number given with --sequence is not claimed; the end stores the next.
+    "${t[@]}" -e x -i door --sequence 7 -n 2 --no-time '#s' || echo "status $?"
+    cat /var/run/event/door.seq; echo
 }
 want=$'00001\n00002\nNUMBER=3\n00003\n00004\n00001\nNUMBER=2'
 want+=$'\nformatname: Failed to init sequence numbers'
@@ -286,7 +289,7 @@ want+=$'\nformatname: cannot create the formatting context\nstatus 1'
 want+=$'\nformatname: Failed to init sequence numbers'
 want+=$'\nformatname: event identifier "../door" refused: it must name one file in /var/run/event/ (not empty, no \'/\', not "." or "..")'
 want+=$'\nformatname: cannot create the formatting context\nstatus 1'
-want+=$'\n[motion]_00007_2\nNUMBER=8\n[motion]_00002'
+want+=$'\n[motion]_00007_2\nNUMBER=8\n[motion]_00002\n00007\n00008\nNUMBER=9'
 in_private_mounts "event identifier" "$want" event_dir_test "mount a private /var/run"
 
 # --- The event description of a PTZ preset ---------------------------------
@@ -454,7 +457,8 @@ nul_out() { env -i PATH="$PATH" TZ=UTC LC_ALL=C ASAN_OPTIONS="${ASAN_OPTIONS:-}"
 
 # --- Write errors: status 1 and a message ----------------------------------
 if [[ -w /dev/full ]]; then
-    for args in "-e x --no-time name" "-e x -n 3 --no-time #s" "--list" "--help" "--version" "--check #F"; do
+    for args in "-e x --no-time name" "-e x -n 3 --no-time #s" "--list" "--help" "--version" "--check #F" \
+                "--list --long" "--list --json" "--check --json #F" "-e x --json -n 300 --no-time #s"; do
         read -r -a words <<<"$args"
         env -i PATH="$PATH" ASAN_OPTIONS="${ASAN_OPTIONS:-}" "$tool" "${words[@]}" >/dev/full 2>"$scratch/stderr"
         rc=$? out= err=$(cat "$scratch/stderr")
