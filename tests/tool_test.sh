@@ -323,13 +323,16 @@ full_disk_test() {
     [[ -e /var/run/event/door.seq ]] && echo "door.seq created"
     "${t[@]}" -e x -i door -n 2 --json --no-time '#S' 2>/dev/null
     echo "status $?"
+    # The unclaimed number is what the status tells, whatever else failed.
+    "${t[@]}" -e x -i door --json --no-time '#S' >/dev/full 2>/dev/null
+    echo "status $?"
     "${t[@]}" -e x -i kept -n 2 --no-time '#S' 2>&1
     echo "status $?"
     cat /var/run/event/kept.seq
 }
 want=$'formatname: failed to write /var/run/event/door.seq: No space left on device'
 want+=$'\nformatname: no name: the sequence number could not be claimed from /var/run/event/door.seq\nstatus 3'
-want+=$'\n[]\nstatus 3\n0000000005\n0000000006\nstatus 0\nNUMBER=7'
+want+=$'\n[]\nstatus 3\nstatus 3\n0000000005\n0000000006\nstatus 0\nNUMBER=7'
 in_private_mounts "full file system" "$want" full_disk_test "mount a small tmpfs over /var/run"
 
 # --- Closed standard descriptors --------------------------------------------
@@ -512,9 +515,9 @@ want="'a\\x0ab#F' offset 3: #F: no modifier expands this as written"
 want+=$'\n'"'a\\x0ab#F' offset 5: $same_name"
 want+=$'\n'"'x%\\x01\\x7f\\x09y' offset 1: %\\x01: unknown time code"
 want+=$'\n'"'x%\\x01\\x7f\\x09y' offset 6: $same_name"
-want+=$'\n'"'a\\b"$'\x80'"#F' offset 4: #F: no modifier expands this as written"
-want+=$'\n'"'a\\b"$'\x80'"#F' offset 6: $same_name"
-expect "check: control characters escaped" 1 "$want" -- --check $'a\nb#F' $'x%\x01\x7f\ty' $'a\\b\x80#F'
+want+=$'\n'"'a\\b"$'\x80'" #F' offset 5: #F: no modifier expands this as written"
+want+=$'\n'"'a\\b"$'\x80'" #F' offset 7: $same_name"
+expect "check: control characters escaped" 1 "$want" -- --check $'a\nb#F' $'x%\x01\x7f\ty' $'a\\b\x80 #F'
 expect_stderr "check and list" 2 "exclude each other" -- --check --list 'x'
 expect "check: debug is harmless" 0 "" -- --check --debug '#s'
 expect_stderr "check without a template" 2 "no template given" -- --check
