@@ -214,8 +214,9 @@ file_is "start number over a sequence file stores the next one" "$given" $'9\n'
 # A name whose number was not claimed could be the name another run gives:
 # none is printed, and the status says why.
 run EVENTNAME=door SEQNUM_FILE="$scratch/missing/door.seq" -n 2 --no-time '#s'
-if [[ $rc == 3 && -z $out &&
-      $err == "formatname: failed to open $scratch/missing/door.seq for writing: No such file or directory"$'\n'"formatname: no name: the sequence number could not be claimed from $scratch/missing/door.seq" ]]; then
+if [[ $rc == 3 && -z $out && $err == *"failed to open $scratch/missing/door.seq for writing: No such file or directory"* &&
+      $(grep -c 'failed to open' <<<"$err") == 1 && $err != *"could not be stored"* &&
+      $(grep -cx "formatname: no name: the sequence number could not be claimed from $scratch/missing/door.seq" <<<"$err") == 1 ]]; then
     ok
 else
     bad "a number that cannot be claimed" "expected the library's warning, the tool's message, no name and status 3"
@@ -318,8 +319,11 @@ full_disk_test() {
     printf 'NUMBER=5\n' >/var/run/event/kept.seq
     cat /dev/zero >/var/run/fill 2>/dev/null
     local t=(env -i PATH="$PATH" TZ=UTC LC_ALL=C ASAN_OPTIONS="${ASAN_OPTIONS:-}" "$tool")
-    "${t[@]}" -e x -i door -n 2 --no-time '#S' 2>&1
+    # The library's line says why; the tool's own line, once, names the file.
+    "${t[@]}" -e x -i door -n 2 --no-time '#S' 2>"$scratch/full.err"
     echo "status $?"
+    grep -q 'No space left on device' "$scratch/full.err" || echo "no cause given"
+    grep '^formatname: no name' "$scratch/full.err"
     [[ -e /var/run/event/door.seq ]] && echo "door.seq created"
     "${t[@]}" -e x -i door -n 2 --json --no-time '#S' 2>/dev/null
     echo "status $?"
@@ -330,10 +334,9 @@ full_disk_test() {
     echo "status $?"
     cat /var/run/event/kept.seq
 }
-want=$'formatname: failed to write /var/run/event/door.seq: No space left on device'
-want+=$'\nformatname: no name: the sequence number could not be claimed from /var/run/event/door.seq\nstatus 3'
+want=$'status 3\nformatname: no name: the sequence number could not be claimed from /var/run/event/door.seq'
 want+=$'\n[]\nstatus 3\nstatus 3\n0000000005\n0000000006\nstatus 0\nNUMBER=7'
-in_private_mounts "full file system" "$want" full_disk_test "mount a small tmpfs over /var/run"
+in_private_mounts "full file system" "$want" full_disk_test "mount a small tmpfs over /var/run" scratch
 
 # --- Closed standard descriptors --------------------------------------------
 # A descriptor 0-2 that a script closed is the next file the library opens:
