@@ -383,8 +383,8 @@ expect_stderr "long partial name cut" 1 \
     "does not fit in 4096 bytes (got as far as '${long:0:60}...' (4094 bytes))" -- -e x --no-time "$long"
 # 'a' and 100 two-byte characters: byte 60 is the second half of one.
 wide=a$(printf '\xc3\xa9%.0s' {1..100})
-head=a$(printf '\xc3\xa9%.0s' {1..29})
-expect_stderr "long template cut between characters" 1 "template '$head...' (201 bytes) gave a single blank" \
+wide_head=a$(printf '\xc3\xa9%.0s' {1..29})
+expect_stderr "long template cut between characters" 1 "template '$wide_head...' (201 bytes) gave a single blank" \
     -- -e x -T 0 "$wide"
 expect_stderr "template of 80 bytes shown whole" 1 "template '${long:0:80}' gave a single blank" -- -e x -T 0 "${long:0:80}"
 expect_stderr "template of 81 bytes cut" 1 "template '${long:0:60}...' (81 bytes) gave a single blank" \
