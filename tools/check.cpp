@@ -3,6 +3,7 @@
 // device.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "formatname.h"
 #include "json_output.h"
@@ -36,15 +37,31 @@ void json_finding(json::writer &w, const char *tmpl, const formatname_finding &f
     w.end_object();
 }
 
-void plain_finding(const char *tmpl, const formatname_finding &f) {
-    if (f.length > 0)
-        std::printf("'%s' offset %zu: %.*s: %s", tmpl, f.position, static_cast<int>(f.length), tmpl + f.position,
-                    formatname_finding_text(f.kind));
-    else
-        std::printf("'%s' offset %zu: %s", tmpl, f.position, formatname_finding_text(f.kind));
+// The n bytes at s, with each control character written as \xHH: a
+// template holding a newline must not start a line of its own.
+void print_escaped(const char *s, size_t n) {
+    size_t plain = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c != 0x7f) continue;
+        print("%.*s\\x%02x", static_cast<int>(i - plain), s + plain, c);
+        plain = i + 1;
+    }
+    print("%.*s", static_cast<int>(n - plain), s + plain);
+}
+
+void plain_finding(const char *tmpl, size_t length, const formatname_finding &f) {
+    print("'");
+    print_escaped(tmpl, length);
+    print("' offset %zu: ", f.position);
+    if (f.length > 0) {
+        print_escaped(tmpl + f.position, f.length);
+        print(": ");
+    }
+    print("%s", formatname_finding_text(f.kind));
     if (const formatname_description *d = needs(tmpl + f.position, f))
-        std::printf(": %s takes %s, as in %s", d->code, d->argument, d->example);
-    std::putchar('\n');
+        print(": %s takes %s, as in %s", d->code, d->argument, d->example);
+    print("\n");
 }
 
 }  // namespace
@@ -56,6 +73,7 @@ int check_templates(const settings &s) {
     json::writer w(stdout);
     for (size_t t = 0; t < s.template_count && !output_failed(); ++t) {
         const char *tmpl = s.templates[t];
+        const size_t length = std::strlen(tmpl);
         size_t n = formatname_check(tmpl, s.keep, nullptr, 0);
         if (n > room) {
             void *more = std::realloc(findings, n * sizeof *findings);
@@ -81,7 +99,7 @@ int check_templates(const settings &s) {
             if (s.json)
                 json_finding(w, tmpl, findings[i]);
             else
-                plain_finding(tmpl, findings[i]);
+                plain_finding(tmpl, length, findings[i]);
         }
         if (s.json) {
             w.end_array();

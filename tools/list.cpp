@@ -28,10 +28,10 @@ void list_entry(const settings &s, json::writer &w, const char *code) {
         w.member("example", d ? d->example : "");
         w.end_object();
     } else if (s.long_list) {
-        std::printf("%-6s %s", code, d ? d->meaning : "");
-        if (d && d->argument[0] != '\0') std::printf("; takes %s", d->argument);
-        if (d && d->example[0] != '\0') std::printf("; example: %s", d->example);
-        std::putchar('\n');
+        print("%-6s %s", code, d ? d->meaning : "");
+        if (d && d->argument[0] != '\0') print("; takes %s", d->argument);
+        if (d && d->example[0] != '\0') print("; example: %s", d->example);
+        print("\n");
     } else {
         emit(code, '\n');
     }

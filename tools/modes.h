@@ -6,6 +6,10 @@
 
 namespace tool {
 
+// The exit status when a file's sequence number could not be claimed from
+// its sequence file (1 is any other failure, 2 bad usage).
+constexpr int status_not_claimed = 3;
+
 // Lists the modifiers this camera offers (--list).
 int list_modifiers(const settings &s);
 

@@ -1,6 +1,7 @@
 #include "output.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -21,6 +22,23 @@ bool emit(const char *text, char end) {
         return false;
     }
     return true;
+}
+
+void output_lost(int error) {
+    if (write_error == 0) write_error = error;
+}
+
+bool print(const char *fmt, ...) {
+    if (write_error != 0) return false;
+    va_list ap;
+    va_start(ap, fmt);
+    errno = 0;
+    const int n = std::vfprintf(stdout, fmt, ap);
+    va_end(ap);
+    // The stream may drop what it held once a write failed: the reason is
+    // kept now, before the flush at the end could only tell that it failed.
+    if (n < 0) write_error = errno != 0 ? errno : EIO;
+    return n >= 0;
 }
 
 bool output_failed() { return write_error != 0; }

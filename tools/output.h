@@ -8,6 +8,12 @@ namespace tool {
 // Writes text and the end character; false once anything written failed.
 bool emit(const char *text, char end);
 
+// printf to standard output; false once anything written failed.
+bool print(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Marks the output as lost from the start (standard output was closed).
+void output_lost(int error);
+
 // Whether writing has failed so far (the rest of the output is skipped).
 bool output_failed();
 
