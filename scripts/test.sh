@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds libformatname and runs every test, twice: a normal build and one
 # with AddressSanitizer and UndefinedBehaviorSanitizer; where clang is
-# present, also the thread tests with ThreadSanitizer and the fuzzers.
+# present, also the thread tests with ThreadSanitizer and the fuzzers. The
+# benchmarks' instruction counts are compared with their baseline.
 # Installs the Debian packages it needs when they are missing. Exits
 # non-zero on any failure.
 #
@@ -15,7 +16,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/packages.sh
 
 ensure_packages cmake g++ make pkg-config googletest libgtest-dev libgmock-dev \
-    libbenchmark-dev libglib2.0-dev libjson-c-dev clang iproute2 mount util-linux binutils python3 \
+    libbenchmark-dev libglib2.0-dev libjson-c-dev clang iproute2 mount util-linux binutils python3 valgrind \
     lighttpd chromium
 # The configuration page's browser test drives chromium with puppeteer-core
 # from npm (it downloads no browser). A machine may have node from another
@@ -46,9 +47,14 @@ build_and_test() {
 }
 tests_run=0
 
-# The normal build also builds the benchmarks (they are not run: timings on
-# a shared machine mean nothing).
+# The normal build also builds the benchmarks. They are not timed (timings
+# on a shared machine mean nothing); their instruction counts, which do not
+# vary, are compared with the committed baseline (bench/README.md).
 build_and_test build
+echo "== build: instruction counts of the benchmark cases"
+guard_started=$SECONDS
+JOBS=$jobs bash scripts/bench.sh --check build
+echo "== build: instruction counts compared in $((SECONDS - guard_started))s"
 build_and_test build-asan -DFORMATNAME_SANITIZE=ON -DFORMATNAME_BENCHMARKS=OFF
 
 # ---- ThreadSanitizer -------------------------------------------------------

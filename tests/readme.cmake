@@ -36,7 +36,9 @@ file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/readme_example.c CONTENT "${FO
 add_executable(readme_c_example ${CMAKE_CURRENT_BINARY_DIR}/readme_example.c)
 target_link_libraries(readme_c_example PRIVATE formatname)
 target_compile_options(readme_c_example PRIVATE -Wall -Wextra -Werror)
-add_test(NAME readme_c_example COMMAND readme_c_example)
+# It must print one name and exit with status 0.
+add_test(NAME readme_c_example
+  COMMAND ${FORMATNAME_BASH} -c "out=$(\"$0\") && [[ $out =~ ^/rec/motion/[0-9]{8}_[0-9]{6}_00001\\.jpg$ ]]"
+          $<TARGET_FILE:readme_c_example>)
 set_tests_properties(readme_c_example PROPERTIES LABELS unit
-  ENVIRONMENT_MODIFICATION "FORMATNAME_EVENTNAME=set:motion;FORMATNAME_EVENTID=unset:"
-  PASS_REGULAR_EXPRESSION "^/rec/motion/[0-9]+_[0-9]+_00001\\.jpg\n$")
+  ENVIRONMENT_MODIFICATION "FORMATNAME_EVENTNAME=set:motion;FORMATNAME_EVENTID=unset:")

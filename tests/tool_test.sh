@@ -155,6 +155,9 @@ expect_stderr "event identifier next to SEQNUM_FILE" 2 "--event-id cannot be use
     SEQNUM_FILE=/tmp/x.seq -- -e x -i door --no-time '#s'
 expect "host values" 0 "[ 75][ 7.50][ 8][  1536][ 1.50]" \
     -- -e x -c 75 -r 7.5 -b 1572864 --no-time '[#c][#r][#R][#b][#B]'
+for form in "1.5e1=15.00" "-.5=-0.50" "5.= 5.00" "25E-3= 0.03" "+2= 2.00" "007.25= 7.25"; do
+    expect "host value in decimal form: ${form%%=*}" 0 "[${form#*=}]" -- -e x -r "${form%%=*}" --no-time '[#r]'
+done
 expect "host values unset" 0 "[  0][ 0.00][ 0][     0][ 0.00]" -- -e x --no-time '[#c][#r][#R][#b][#B]'
 expect "host values with an environment context" 0 "[429]" FORMATNAME_EVENTNAME=x \
     -- -c 4294967295 --no-time '[#c]'
@@ -208,8 +211,19 @@ printf '40\n' >"$given"
 expect "start number over a sequence file" 0 $'00007\n00008' EVENTNAME=door SEQNUM_FILE="$given" \
     -- --sequence 7 -n 2 --no-time '#s'
 file_is "start number over a sequence file stores the next one" "$given" $'9\n'
-run EVENTNAME=door SEQNUM_FILE="$scratch/missing/door.seq" --no-time '#s'
-if [[ $rc == 1 && $out == 00001 && $err == *"failed to open $scratch/missing/door.seq for writing: No such file or directory"* &&
+# A name whose number was not claimed could be the name another run gives:
+# none is printed, and the status says why.
+run EVENTNAME=door SEQNUM_FILE="$scratch/missing/door.seq" -n 2 --no-time '#s'
+if [[ $rc == 3 && -z $out && $err == *"failed to open $scratch/missing/door.seq for writing: No such file or directory"* &&
+      $(grep -c 'failed to open' <<<"$err") == 1 && $err != *"could not be stored"* &&
+      $(grep -cx "formatname: no name: the sequence number could not be claimed from $scratch/missing/door.seq" <<<"$err") == 1 ]]; then
+    ok
+else
+    bad "a number that cannot be claimed" "expected the library's warning, the tool's message, no name and status 3"
+fi
+# Without a claim there is a name; only the number at the end is lost.
+run EVENTNAME=door SEQNUM_FILE="$scratch/missing/door.seq" --sequence 4 --no-time '#s'
+if [[ $rc == 1 && $out == 00004 && $err == *"failed to open $scratch/missing/door.seq for writing: No such file or directory"* &&
       $err == *"formatname: the sequence number could not be stored in $scratch/missing/door.seq"* ]]; then
     ok
 else
@@ -265,6 +279,9 @@ event_dir_test() {
     cat /var/run/event/m1.seq; echo
     env -i PATH="$PATH" FORMATNAME_EVENTNAME=motion FORMATNAME_EVENTID=m1 ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
         "$tool" -i door --no-time '[#e]_#s' || echo "status $?"
+    # A number given with --sequence is not claimed; the end stores the next.
+    "${t[@]}" -e x -i door --sequence 7 -n 2 --no-time '#s' || echo "status $?"
+    cat /var/run/event/door.seq; echo
 }
 want=$'00001\n00002\nNUMBER=3\n00003\n00004\n00001\nNUMBER=2'
 want+=$'\nformatname: Failed to init sequence numbers'
@@ -273,7 +290,7 @@ want+=$'\nformatname: cannot create the formatting context\nstatus 1'
 want+=$'\nformatname: Failed to init sequence numbers'
 want+=$'\nformatname: event identifier "../door" refused: it must name one file in /var/run/event/ (not empty, no \'/\', not "." or "..")'
 want+=$'\nformatname: cannot create the formatting context\nstatus 1'
-want+=$'\n[motion]_00007_2\nNUMBER=8\n[motion]_00002'
+want+=$'\n[motion]_00007_2\nNUMBER=8\n[motion]_00002\n00007\n00008\nNUMBER=9'
 in_private_mounts "event identifier" "$want" event_dir_test "mount a private /var/run"
 
 # --- The event description of a PTZ preset ---------------------------------
@@ -292,15 +309,89 @@ printf '[EVENT_DESCRIPTIONS]\npreset=PTZ preset %%s reached on video source %%u\
 want=$'PTZ preset Entrance reached on video source 2\nPTZ preset Gate reached on video source 0\nPTZ preset Door reached on video source 0'
 in_private_mounts "PTZ preset" "$want" description_test "lay an overlay over /etc" desc_dir
 
+# --- A full file system ------------------------------------------------------
+# /var/run/event on a tmpfs with no room left: the first claim cannot create
+# the sequence file, so no file is named; a file that exists is rewritten
+# in place, so its claims go on.
+full_disk_test() {
+    mount -t tmpfs -o size=64k formatname-test "$(readlink -f /var/run)" || return 77
+    mkdir -p /var/run/event
+    printf 'NUMBER=5\n' >/var/run/event/kept.seq
+    cat /dev/zero >/var/run/fill 2>/dev/null
+    local t=(env -i PATH="$PATH" TZ=UTC LC_ALL=C ASAN_OPTIONS="${ASAN_OPTIONS:-}" "$tool")
+    # The library's line says why; the tool's own line, once, names the file.
+    "${t[@]}" -e x -i door -n 2 --no-time '#S' 2>"$scratch/full.err"
+    echo "status $?"
+    grep -q 'No space left on device' "$scratch/full.err" || echo "no cause given"
+    grep '^formatname: no name' "$scratch/full.err"
+    [[ -e /var/run/event/door.seq ]] && echo "door.seq created"
+    "${t[@]}" -e x -i door -n 2 --json --no-time '#S' 2>/dev/null
+    echo "status $?"
+    # The unclaimed number is what the status tells, whatever else failed.
+    "${t[@]}" -e x -i door --json --no-time '#S' >/dev/full 2>/dev/null
+    echo "status $?"
+    "${t[@]}" -e x -i kept -n 2 --no-time '#S' 2>&1
+    echo "status $?"
+    cat /var/run/event/kept.seq
+}
+want=$'status 3\nformatname: no name: the sequence number could not be claimed from /var/run/event/door.seq'
+# With --json no file is named: no answer line.
+want+=$'\nstatus 3\nstatus 3\n0000000005\n0000000006\nstatus 0\nNUMBER=7'
+in_private_mounts "full file system" "$want" full_disk_test "mount a small tmpfs over /var/run" scratch
+
+# --- Closed standard descriptors --------------------------------------------
+# A descriptor 0-2 that a script closed is the next file the library opens:
+# what the tool and the library write to it would land in a sequence file.
+closed_descriptors_test() {
+    mount -t tmpfs formatname-test "$(readlink -f /var/run)" || return 77
+    mkdir -p /var/run/event
+    local t=(env -i PATH="$PATH" TZ=UTC LC_ALL=C ASAN_OPTIONS="${ASAN_OPTIONS:-}" "$tool")
+    # Creation reads the file and logs what is wrong with it while it is open.
+    printf '7' >/var/run/event/bad.seq
+    "${t[@]}" -e x -i bad --no-time '#s' 2>&-
+    echo "status $?"
+    cat /var/run/event/bad.seq; echo
+    "${t[@]}" -e x -i door -n 3 --no-time '#s' <&- 2>&-
+    echo "status $?"
+    cat /var/run/event/door.seq; echo
+    # Names that have nowhere to go are a write error, as on a full disk.
+    "${t[@]}" -e x -i door -n 2 --no-time '#s' >&- 2>"$scratch/closed.err"
+    echo "status $?"
+    cat "$scratch/closed.err"
+    grep -c '^NUMBER=[0-9]*$' /var/run/event/door.seq
+}
+want=$'status 1\n7\n00001\n00002\n00003\nstatus 0\nNUMBER=4\nstatus 1'
+want+=$'\nformatname: write error: Bad file descriptor\n1'
+in_private_mounts "closed descriptors" "$want" closed_descriptors_test "mount a private /var/run" scratch
+
 # --- Templates that give nothing: status 1 ---------------------------------
 expect_stderr "does not fit" 1 "does not fit in 8 bytes (got as far as 'abcdef')" -- -e x --size 8 -T $t 'abcdefghij'
 expect_stderr "formatted time too long" 1 "does not fit in 4 bytes (got as far as '%Y')" -- -e x -s 4 -T $t '%Y'
 expect_stderr "event name too long" 1 "does not fit" -- -e "$(printf 'e%.0s' {1..40})" -s 16 --no-time 'x#e'
 expect_stderr "empty template" 1 "template '' expanded to nothing" -- -e x -T $t ''
-expect_stderr "size 1" 1 "template 'a' does not fit in 1 bytes" -- -e x -s 1 --no-time 'a'
+expect_stderr "size 1" 1 "formatname: template 'a' does not fit in 1 byte"$'\n' -- -e x -s 1 --no-time 'a' 'b'
 expect_stderr "size 2" 1 "template 'ab' does not fit in 2 bytes" -- -e x -s 2 -T $t 'ab'
 expect_stderr "size 1, empty template" 1 "template '' expanded to nothing" -- -e x -s 1 -T $t ''
 expect_stderr "a modifier that gives nothing" 1 "template '#E' expanded to nothing" -- -e x -T $t '#E'
+# A long template is cut in a message: its first 60 bytes (never half a
+# UTF-8 character), an ellipsis and its length, on one line.
+long=$(printf 'a%.0s' {1..120000})
+expect_stderr "long template cut" 1 \
+    "formatname: template '${long:0:60}...' (120000 bytes) does not fit in 16 bytes (got as far as '${long:0:14}')" \
+    -- -e x -s 16 --no-time "$long"
+[[ $(wc -l <<<"$err") == 1 && ${#err} -lt 200 ]] && ok || bad "long template: one short line" "expected one line"
+expect_stderr "long partial name cut" 1 \
+    "does not fit in 4096 bytes (got as far as '${long:0:60}...' (4094 bytes))" -- -e x --no-time "$long"
+# 'a' and 100 two-byte characters: byte 60 is the second half of one.
+wide=a$(printf '\xc3\xa9%.0s' {1..100})
+wide_head=a$(printf '\xc3\xa9%.0s' {1..29})
+expect_stderr "long template cut between characters" 1 "template '$wide_head...' (201 bytes) gave a single blank" \
+    -- -e x -T 0 "$wide"
+expect_stderr "template of 80 bytes shown whole" 1 "template '${long:0:80}' gave a single blank" -- -e x -T 0 "${long:0:80}"
+expect_stderr "template of 81 bytes cut" 1 "template '${long:0:60}...' (81 bytes) gave a single blank" \
+    -- -e x -T 0 "${long:0:81}"
+expect_stderr "long value cut" 2 "bad time: '${long:0:60}...' (120000 bytes)" -- -e x -T "$long" x
+
 # The library's single blank for a time it cannot format would make a file
 # named " ".
 expect_stderr "time 0" 1 "template 'abc' gave a single blank: the time is 0 or less" -- -e x -T 0 'abc'
@@ -331,10 +422,18 @@ for bad_arg in "--count 0" "--count abc" "--count -1" "-n 1000001" "--size 0" "-
                "-c -1" "-c 4294967296" "-r abc" "-b 18446744073709551616" "--sequence x" \
                "--max-sequence -2" "--max-sequence 1x" "--sequence 4294967296" \
                "-v abc" "-v -1" "-v 4294967296" "-v 2x" "--video-source +1" \
-               "-r nan" "-r inf" "-r -inf" "-r 1.5x" "-r 0x" "-b -1"; do
+               "-r nan" "-r inf" "-r -inf" "-r 1.5x" "-r 0x" "-b -1" \
+               "-r 0x1p3" "-r 0X10" "-r -0x1" "-r 0x.8p1" "-r ." "-r -" "-r 1e" "-r 1e+" "-r 1e5x" "-r 1.5e" \
+               "-r infinity" "-r 1,5" "-n 0x10" "-s 0x100" "--sequence 0x7" "-c 0x10" "-b 0x10" "-v 0x1" \
+               "--time 0x10"; do
     read -r -a words <<<"$bad_arg"
     expect_stderr "bad value: $bad_arg" 2 "bad " -- -e x "${words[@]}" '#s'
 done
+# Where a number has a limit, the message names it.
+expect_stderr "size above its limit" 2 "bad size: '16777216': a whole number of bytes from 1 to 1048576" \
+    -- -e x -s 16777216 '#s'
+expect_stderr "size 0" 2 "bad size: '0': a whole number of bytes from 1 to 1048576" -- -e x -s 0 '#s'
+expect_stderr "count above its limit" 2 "bad count: '1000001': a whole number from 1 to 1000000" -- -e x -n 1000001 '#s'
 for bad_arg in "-v" "-c" "-r" "-b" "--sequence" "--max-sequence" "-n" "-s"; do
     expect_stderr "bad value: $bad_arg with a blank" 2 "bad " -- -e x "$bad_arg" ' 1' '#s'
     expect_stderr "bad value: $bad_arg empty" 2 "bad " -- -e x "$bad_arg" '' '#s'
@@ -365,7 +464,8 @@ nul_out() { env -i PATH="$PATH" TZ=UTC LC_ALL=C ASAN_OPTIONS="${ASAN_OPTIONS:-}"
 
 # --- Write errors: status 1 and a message ----------------------------------
 if [[ -w /dev/full ]]; then
-    for args in "-e x --no-time name" "-e x -n 3 --no-time #s" "--list" "--help" "--version" "--check #F"; do
+    for args in "-e x --no-time name" "-e x -n 3 --no-time #s" "--list" "--help" "--version" "--check #F" \
+                "--list --long" "--list --json" "--check --json #F" "-e x --json -n 300 --no-time #s"; do
         read -r -a words <<<"$args"
         env -i PATH="$PATH" ASAN_OPTIONS="${ASAN_OPTIONS:-}" "$tool" "${words[@]}" >/dev/full 2>"$scratch/stderr"
         rc=$? out= err=$(cat "$scratch/stderr")
@@ -411,6 +511,18 @@ else
     bad "check: findings" "expected three findings with their offsets and status 1"
 fi
 expect "check: keep list" 0 "" -- --check -k F '/rec/#F_%v.jpg'
+# A finding is one line whatever the template holds: control characters
+# are written as \xHH, in the template and in the finding's text; every
+# other byte as it is.
+same_name="two files of one second get the same name: add #s, #S, %v, %f or #f (advice)"
+want="'a\\x0ab#F' offset 3: #F: no modifier expands this as written"
+want+=$'\n'"'a\\x0ab#F' offset 5: $same_name"
+want+=$'\n'"'x%\\x01\\x7f\\x09y' offset 1: %\\x01: unknown time code"
+want+=$'\n'"'x%\\x01\\x7f\\x09y' offset 6: $same_name"
+want+=$'\n'"'a\\b"$'\x80'" #F' offset 3: "$'\x80'": bytes that are not UTF-8: a web page cannot show them (advice)"
+want+=$'\n'"'a\\b"$'\x80'" #F' offset 5: #F: no modifier expands this as written"
+want+=$'\n'"'a\\b"$'\x80'" #F' offset 7: $same_name"
+expect "check: control characters escaped" 1 "$want" -- --check $'a\nb#F' $'x%\x01\x7f\ty' $'a\\b\x80 #F'
 expect_stderr "check and list" 2 "exclude each other" -- --check --list 'x'
 expect "check: debug is harmless" 0 "" -- --check --debug '#s'
 expect_stderr "check without a template" 2 "no template given" -- --check

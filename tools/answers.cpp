@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "output.h"
+
 namespace tool {
 
 namespace {
@@ -124,32 +126,46 @@ bool list_members(json::writer &w, bool all) {
 }
 
 void print_explanation(const formatname_explanation &x) {
-    std::printf("template '%s'\n", x.text);
+    print("template '");
+    print_escaped(x.text, x.length);
+    print("'\n");
     for (size_t i = 0; i < x.element_count; ++i) {
         const formatname_element &e = x.elements[i];
-        std::printf("  %zu+%zu %s '%.*s'", e.span.position, e.span.length, formatname_element_kind_name(e.kind),
-                    static_cast<int>(e.span.length), x.text + e.span.position);
-        if (e.description != nullptr) std::printf(" %s: %s", e.description->code, e.description->meaning);
-        if (e.flags.length > 0)
-            std::printf("; flags '%.*s'", static_cast<int>(e.flags.length), x.text + e.flags.position);
-        if (e.argument.length > 0)
-            std::printf("; argument '%.*s'", static_cast<int>(e.argument.length), x.text + e.argument.position);
-        if (e.kept) std::fputs("; kept as written", stdout);
-        std::putchar('\n');
+        print("  %zu+%zu %s '", e.span.position, e.span.length, formatname_element_kind_name(e.kind));
+        print_escaped(x.text + e.span.position, e.span.length);
+        print("'");
+        if (e.description != nullptr) print(" %s: %s", e.description->code, e.description->meaning);
+        if (e.flags.length > 0) {
+            print("; flags '");
+            print_escaped(x.text + e.flags.position, e.flags.length);
+            print("'");
+        }
+        if (e.argument.length > 0) {
+            print("; argument '");
+            print_escaped(x.text + e.argument.position, e.argument.length);
+            print("'");
+        }
+        if (e.kept) print("; kept as written");
+        print("\n");
     }
     for (size_t i = 0; i < x.finding_count; ++i) {
         const formatname_explained_finding &f = x.findings[i];
-        std::printf("%s offset %zu", formatname_severity_name(f.severity), f.span.position);
-        if (f.span.length > 0)
-            std::printf(": %.*s", static_cast<int>(f.span.length), x.text + f.span.position);
-        std::printf(": %s", formatname_finding_text(f.kind));
+        print("%s offset %zu", formatname_severity_name(f.severity), f.span.position);
+        if (f.span.length > 0) {
+            print(": ");
+            print_escaped(x.text + f.span.position, f.span.length);
+        }
+        print(": %s", formatname_finding_text(f.kind));
         const formatname_description *d = f.description;
         if (d != nullptr && d->argument[0] != '\0')
-            std::printf(": %s takes %s, as in %s", d->code, d->argument, d->example);
-        std::putchar('\n');
+            print(": %s takes %s, as in %s", d->code, d->argument, d->example);
+        print("\n");
     }
-    if (x.preview != nullptr)
-        std::printf("preview%s '%s'\n", x.preview_complete ? "" : " (no complete name)", x.preview);
+    if (x.preview != nullptr) {
+        print("preview%s '", x.preview_complete ? "" : " (no complete name)");
+        print_escaped(x.preview, x.preview_length);
+        print("'\n");
+    }
 }
 
 }  // namespace tool

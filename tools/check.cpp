@@ -15,20 +15,22 @@ namespace tool {
 namespace {
 
 void plain_finding(const formatname_explanation &x, const formatname_explained_finding &f) {
-    const char *tmpl = x.text;
-    if (f.span.length > 0)
-        std::printf("'%s' offset %zu: %.*s: %s", tmpl, f.span.position, static_cast<int>(f.span.length),
-                    tmpl + f.span.position, formatname_finding_text(f.kind));
-    else
-        std::printf("'%s' offset %zu: %s", tmpl, f.span.position, formatname_finding_text(f.kind));
+    print("'");
+    print_escaped(x.text, x.length);
+    print("' offset %zu: ", f.span.position);
+    if (f.span.length > 0) {
+        print_escaped(x.text + f.span.position, f.span.length);
+        print(": ");
+    }
+    print("%s", formatname_finding_text(f.kind));
     // What the code there takes, when it takes something: "#TC0" and "#TC"
     // at the end need a sensor number.
     const formatname_description *d = f.description;
     if (d != nullptr && d->argument[0] != '\0' &&
         (f.kind == FORMATNAME_FINDING_MALFORMED || f.kind == FORMATNAME_FINDING_UNFINISHED))
-        std::printf(": %s takes %s, as in %s", d->code, d->argument, d->example);
-    if (f.severity == FORMATNAME_SEVERITY_ADVICE) std::fputs(" (advice)", stdout);
-    std::putchar('\n');
+        print(": %s takes %s, as in %s", d->code, d->argument, d->example);
+    if (f.severity == FORMATNAME_SEVERITY_ADVICE) print(" (advice)");
+    print("\n");
 }
 
 }  // namespace

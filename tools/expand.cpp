@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <limits>
 
 #include "answers.h"
 #include "formatname.h"
@@ -168,7 +167,7 @@ struct expander {
         if (n > 0 && std::strcmp(out, " ") == 0) {
             // What the library gives for a time it cannot format; as a file
             // name it would be a file called " ".
-            say("template '%s' gave a single blank: %s", tmpl,
+            say("template %s gave a single blank: %s", quoted(tmpl).text,
                          s.time_mode == settings::time_file                            ? "the file name carries no time"
                          : s.time_mode != settings::time_none && when->sec <= 0 ? "the time is 0 or less"
                                                                                    : "not a name");
@@ -180,19 +179,21 @@ struct expander {
         if (fits_larger(tmpl, when)) {
             entry(tmpl, n, "does-not-fit");
             if (out[0] != '\0')
-                say("template '%s' does not fit in %zu bytes (got as far as '%s')", tmpl, s.size, out);
+                say("template %s does not fit in %zu %s (got as far as %s)", quoted(tmpl).text, s.size, bytes(s.size),
+                    quoted(out).text);
             else
-                say("template '%s' does not fit in %zu bytes", tmpl, s.size);
+                say("template %s does not fit in %zu %s", quoted(tmpl).text, s.size, bytes(s.size));
         } else if (s.time_mode != settings::time_none && s.time_mode != settings::time_file &&
                    !has_local_time(*when)) {
             entry(tmpl, n, "no-local-time");
-            say("template '%s': the time has no local time", tmpl);
+            say("template %s: the time has no local time", quoted(tmpl).text);
         } else if (out[0] != '\0') {
             entry(tmpl, n, "does-not-fit");
-            say("template '%s' does not fit in %zu bytes (got as far as '%s')", tmpl, s.size, out);
+            say("template %s does not fit in %zu %s (got as far as %s)", quoted(tmpl).text, s.size, bytes(s.size),
+                quoted(out).text);
         } else {
             entry(tmpl, n, "nothing");
-            say("template '%s' expanded to nothing", tmpl);
+            say("template %s expanded to nothing", quoted(tmpl).text);
         }
         return false;
     }
@@ -216,9 +217,14 @@ int expand_templates(const settings &s) {
     // With a sequence file each file's number is claimed under the file's
     // lock, so that programs handling one event at once never name two
     // files alike. A number given with --sequence, or one not to be saved,
-    // counts in the context only, as does every number once a claim failed.
+    // counts in the context only. A file whose number could not be claimed
+    // gets no name: with a number of the context's own it could be named
+    // like a file of another run. Naming ends there, and so does the
+    // context, without a store: every number handed out was stored by its
+    // claim.
     char *seq_path = ctx->seq_file_path != nullptr ? strdup(ctx->seq_file_path) : nullptr;
-    bool claim = s.save && !s.have_sequence && seq_path != nullptr;
+    const bool claim = s.save && !s.have_sequence && ctx->seq_file_path != nullptr;
+    bool claim_failed = false;
     bool told_lost = false;
     auto tell_lost = [&] {
         if (!told_lost)
@@ -228,8 +234,10 @@ int expand_templates(const settings &s) {
     };
     for (unsigned long file = 0; x.out != nullptr && file < s.count && !output_failed(); ++file) {
         if (claim && !formatname_claim_sequence_number(ctx, nullptr)) {
-            claim = false;
-            tell_lost();
+            say("no name: the sequence number could not be claimed from %s", ctx->seq_file_path);
+            claim_failed = true;
+            status = status_not_claimed;
+            break;
         }
         for (size_t t = 0; t < s.template_count && !output_failed(); ++t)
             if (!x.name(s.templates[t])) status = 1;
@@ -237,9 +245,9 @@ int expand_templates(const settings &s) {
     }
     std::free(x.out);
     std::free(x.spare);
-    if (!output_written()) status = 1;
+    if (!output_written() && status == 0) status = 1;
 
-    if (!s.save)
+    if (!s.save || claim_failed)
         formatname_free(ctx);
     else if (!formatname_exit_checked(ctx))
         tell_lost();

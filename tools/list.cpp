@@ -47,12 +47,12 @@ int list_modifiers(const settings &s) {
             emit(code, '\n');
             return;
         }
-        std::printf("%-6s", code);
-        if (s.all) std::printf(" %-12s %s", section, offered ? "offered    " : "not offered");
-        std::printf(" %s", d ? d->meaning : "");
-        if (s.long_list && d && d->argument[0] != '\0') std::printf("; takes %s", d->argument);
-        if (s.long_list && d && d->example[0] != '\0') std::printf("; example: %s", d->example);
-        std::putchar('\n');
+        print("%-6s", code);
+        if (s.all) print(" %-12s %s", section, offered ? "offered    " : "not offered");
+        print(" %s", d ? d->meaning : "");
+        if (s.long_list && d && d->argument[0] != '\0') print("; takes %s", d->argument);
+        if (s.long_list && d && d->example[0] != '\0') print("; example: %s", d->example);
+        print("\n");
     };
     if (s.all) {
         for (size_t i = 0; i < n && !output_failed(); ++i)
@@ -64,7 +64,7 @@ int list_modifiers(const settings &s) {
             const char *code = list[i].text ? list[i].text : "";
             line(code, formatname_describe(code), "", true);
         }
-        for (size_t i = 0; i < n; ++i)
+        for (size_t i = 0; i < n && !output_failed(); ++i)
             if (std::strcmp(offers[i].section, "sequence") == 0)
                 line(offers[i].code, offers[i].description, offers[i].section, false);
     }

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace tool {
 
@@ -21,6 +22,19 @@ void vsay(const char *fmt, va_list ap) {
 }
 
 }  // namespace
+
+quoted::quoted(const char *s) {
+    const size_t n = std::strlen(s);
+    if (n <= shown_whole) {
+        std::snprintf(text, sizeof text, "'%s'", s);
+        return;
+    }
+    size_t head = cut_at;
+    while (head > 0 && (static_cast<unsigned char>(s[head]) & 0xc0) == 0x80) --head;
+    std::snprintf(text, sizeof text, "'%.*s...' (%zu bytes)", static_cast<int>(head), s, n);
+}
+
+const char *bytes(size_t n) { return n == 1 ? "byte" : "bytes"; }
 
 void start_messages(bool debug) {
     openlog(program, LOG_PERROR, LOG_USER);

@@ -7,6 +7,10 @@
 
 namespace tool {
 
+// The exit status when a file's sequence number could not be claimed from
+// its sequence file (1 is any other failure, 2 bad usage).
+constexpr int status_not_claimed = 3;
+
 // Lists the modifiers this camera offers (--list), or every code the
 // engine expands (--list --all).
 int list_modifiers(const settings &s);

@@ -106,8 +106,8 @@ const char *option_name(int id) {
     return "?";
 }
 
-void usage(FILE *out) {
-    std::fprintf(out,
+void usage() {
+    print(
         "Usage: %s [OPTION]... TEMPLATE...\n"
         "       %s --check [--keep LETTERS] [--json] TEMPLATE...\n"
         "       %s --explain [--json] [OPTION]... TEMPLATE...\n"
@@ -201,7 +201,9 @@ void usage(FILE *out) {
         "expanded to nothing or to a single blank (a time of 0 or less, a file name\n"
         "without a time), or the context could not be created, or --check found\n"
         "something, or the output or the sequence number could not be written; 2 for\n"
-        "bad usage. Library messages go to the system log and to standard error.\n",
+        "bad usage; 3 when a file's sequence number could not be claimed from the\n"
+        "sequence file: no name is printed for that file or any after it. Library\n"
+        "messages go to the system log and to standard error.\n",
         program, program, program, program, program, default_size, request_limit_text);
 }
 
@@ -217,14 +219,36 @@ bool parse_unsigned(const char *text, uint64_t max, uint64_t &out) {
     return true;
 }
 
-// A finite decimal number written as such: no leading blank, no "nan" or
-// "inf", nothing after it.
+// The length of the run of decimal digits at p.
+size_t digits_at(const char *p) {
+    size_t n = 0;
+    while (p[n] >= '0' && p[n] <= '9') ++n;
+    return n;
+}
+
+// A finite decimal number written as such: [+-]DIGITS[.DIGITS][e[+-]DIGITS]
+// with a digit before or after the point. No leading blank, no "nan" or
+// "inf", no hexadecimal form (which strtod would take), nothing after it.
 bool parse_double(const char *text, double &out) {
     if (text == nullptr) return false;
     const char *p = text;
     if (*p == '+' || *p == '-') ++p;
-    if (*p == '.') ++p;
-    if (*p < '0' || *p > '9') return false;
+    size_t mantissa = digits_at(p);
+    p += mantissa;
+    if (*p == '.') {
+        const size_t fraction = digits_at(p + 1);
+        mantissa += fraction;
+        p += 1 + fraction;
+    }
+    if (mantissa == 0) return false;
+    if (*p == 'e' || *p == 'E') {
+        ++p;
+        if (*p == '+' || *p == '-') ++p;
+        const size_t exponent = digits_at(p);
+        if (exponent == 0) return false;
+        p += exponent;
+    }
+    if (*p != '\0') return false;
     errno = 0;
     char *end = nullptr;
     double v = std::strtod(text, &end);
@@ -277,7 +301,7 @@ void set_time_mode(settings &s, decltype(settings::time_mode) mode) {
 
 uint32_t parse_u32(const char *text, const char *what) {
     uint64_t n = 0;
-    if (!parse_unsigned(text, UINT32_MAX, n)) bad_usage("%s: '%s'", what, text);
+    if (!parse_unsigned(text, UINT32_MAX, n)) bad_usage("%s: %s", what, quoted(text).text);
     return static_cast<uint32_t>(n);
 }
 
@@ -295,7 +319,7 @@ void refuse_idle_options(const settings &s) {
     }
     if (s.serve) {
         if (s.keep != nullptr) bad_usage("%s", "--serve takes the keep list in each request");
-        if (s.template_count > 0) bad_usage("--serve takes no template, got '%s'", s.templates[0]);
+        if (s.template_count > 0) bad_usage("--serve takes no template, got %s", quoted(s.templates[0]).text);
         if (s.template_file != nullptr) bad_usage("%s", "--serve takes no --template-file");
         if (s.fail_on_advice) bad_usage("%s", "--fail-on-advice goes with --check or --explain");
     }
@@ -308,7 +332,7 @@ void refuse_idle_options(const settings &s) {
     if (s.list) {
         if (s.expansion_option != 0) bad_usage("--list cannot be used with --%s", option_name(s.expansion_option));
         if (s.keep != nullptr) bad_usage("%s", "--list cannot be used with --keep");
-        if (s.template_count > 0) bad_usage("--list takes no template, got '%s'", s.templates[0]);
+        if (s.template_count > 0) bad_usage("--list takes no template, got %s", quoted(s.templates[0]).text);
         if (s.template_file != nullptr) bad_usage("%s", "--list takes no --template-file");
     }
     if (s.long_list && !s.list) bad_usage("%s", "--long goes with --list");
@@ -418,11 +442,11 @@ settings parse_arguments(int argc, char **argv) {
             s.have_c = true;
             break;
         case opt_r_value:
-            if (!parse_double(optarg, s.r_value)) bad_usage("bad value for --r-value: '%s'", optarg);
+            if (!parse_double(optarg, s.r_value)) bad_usage("bad value for --r-value: %s", quoted(optarg).text);
             s.have_r = true;
             break;
         case opt_b_value:
-            if (!parse_unsigned(optarg, UINT64_MAX, n)) bad_usage("bad value for --b-value: '%s'", optarg);
+            if (!parse_unsigned(optarg, UINT64_MAX, n)) bad_usage("bad value for --b-value: %s", quoted(optarg).text);
             s.b_value = n;
             s.have_b = true;
             break;
@@ -436,7 +460,7 @@ settings parse_arguments(int argc, char **argv) {
             break;
         case opt_time:
             set_time_mode(s, settings::time_given);
-            if (!parse_time(optarg, s.when)) bad_usage("bad time: '%s'", optarg);
+            if (!parse_time(optarg, s.when)) bad_usage("bad time: %s", quoted(optarg).text);
             break;
         case opt_file:
             set_time_mode(s, settings::time_file);
@@ -445,11 +469,13 @@ settings parse_arguments(int argc, char **argv) {
         case opt_no_time: set_time_mode(s, settings::time_none); break;
         case opt_keep: s.keep = optarg; break;
         case opt_count:
-            if (!parse_unsigned(optarg, largest_count, n) || n == 0) bad_usage("bad count: '%s'", optarg);
+            if (!parse_unsigned(optarg, largest_count, n) || n == 0)
+                bad_usage("bad count: %s: a whole number from 1 to %lu", quoted(optarg).text, largest_count);
             s.count = static_cast<unsigned long>(n);
             break;
         case opt_size:
-            if (!parse_unsigned(optarg, largest_size, n) || n == 0) bad_usage("bad size: '%s'", optarg);
+            if (!parse_unsigned(optarg, largest_size, n) || n == 0)
+                bad_usage("bad size: %s: a whole number of bytes from 1 to %zu", quoted(optarg).text, largest_size);
             s.size = static_cast<size_t>(n);
             break;
         case opt_null: s.end = '\0'; break;
@@ -466,13 +492,11 @@ settings parse_arguments(int argc, char **argv) {
         case opt_status_file: s.status_file = optarg; break;
         case opt_debug: s.debug = true; break;
         case opt_help:
-            errno = 0;
-            usage(stdout);
-            note_print_failure();
+            usage();
             std::exit(output_written() ? 0 : 1);
         case opt_version:
             // The header this tool was built with, and the library it runs with.
-            std::printf("formatname %s\nlibformatname %s\n", FORMATNAME_VERSION, formatname_version());
+            print("formatname %s\nlibformatname %s\n", FORMATNAME_VERSION, formatname_version());
             std::exit(output_written() ? 0 : 1);
         default:
             // getopt_long has already named the bad option.

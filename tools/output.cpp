@@ -1,6 +1,7 @@
 #include "output.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -23,11 +24,36 @@ bool emit(const char *text, char end) {
     return true;
 }
 
+void output_lost(int error) {
+    if (write_error == 0) write_error = error;
+}
+
+bool print(const char *fmt, ...) {
+    if (write_error != 0) return false;
+    va_list ap;
+    va_start(ap, fmt);
+    errno = 0;
+    const int n = std::vfprintf(stdout, fmt, ap);
+    va_end(ap);
+    // The stream may drop what it held once a write failed: the reason is
+    // kept now, before the flush at the end could only tell that it failed.
+    if (n < 0) write_error = errno != 0 ? errno : EIO;
+    return n >= 0;
+}
+
 bool output_failed() { return write_error != 0; }
 
-void note_print_failure() {
-    if (write_error == 0 && std::ferror(stdout)) write_error = errno != 0 ? errno : EIO;
+void print_escaped(const char *s, size_t n) {
+    size_t plain = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c != 0x7f) continue;
+        print("%.*s\\x%02x", static_cast<int>(i - plain), s + plain, c);
+        plain = i + 1;
+    }
+    print("%.*s", static_cast<int>(n - plain), s + plain);
 }
+
 
 bool output_written() {
     static bool reported = false;

@@ -3,18 +3,25 @@
 // reported once and the exit status says so.
 #pragma once
 
+#include <cstddef>
+
 namespace tool {
 
 // Writes text and the end character; false once anything written failed.
 bool emit(const char *text, char end);
 
+// printf to standard output; false once anything written failed.
+bool print(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// The n bytes at s, with each control character written as \xHH: a
+// template holding a newline must not start a line of its own.
+void print_escaped(const char *s, size_t n);
+
+// Marks the output as lost from the start (standard output was closed).
+void output_lost(int error);
+
 // Whether writing has failed so far (the rest of the output is skipped).
 bool output_failed();
-
-// After printing to standard output without emit(), with errno cleared
-// before: keeps the reason of a write that failed on the way (a text
-// longer than the stream's buffer is written before the end).
-void note_print_failure();
 
 // Flushes standard output; false, after saying why, when anything written
 // to it was lost.
