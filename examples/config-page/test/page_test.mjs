@@ -111,6 +111,12 @@ await type("😀_#F_#s");
 s = await state();
 check("after an astral character the mark is on #F", errors(s).length === 1 && errors(s)[0].text === "#F", show(s));
 
+// A U+FFFD the user types is a character, not a byte that is not UTF-8.
+await clear();
+await type("x\ufffd_#s");
+s = await state();
+check("a typed U+FFFD has no mark", s.marks.length === 0 && s.preview === "x\ufffd_00001", show(s));
+
 // A template that starts with '-' is a template, not an option.
 await clear();
 await type("-#e_#s");
