@@ -6,6 +6,7 @@
 
 #include "check/check.h"
 #include "expand/engine.h"
+#include "expand/families.h"
 #include "formatname.h"
 
 namespace {
@@ -68,7 +69,7 @@ private:
             report(FORMATNAME_FINDING_UNFINISHED, i, j - i);
             return j;
         }
-        if (!fn::known_time_conversion(alternative, t_[j])) {
+        if (!fn::time_codes::known_time_conversion(alternative, t_[j])) {
             report(FORMATNAME_FINDING_UNKNOWN_TIME_CODE, i, j - i + 1);
             return i + e.consumed;
         }
@@ -77,13 +78,13 @@ private:
         return j + 1;
     }
 
-    // The length of the longest catalogue name that stands at i, or 2.
+    // The length of the longest name of a '#' code that stands at i, or 2.
     size_t catalogue_length(size_t i) const noexcept {
         size_t best = 2;
-        for (const formatname_modifier &row : formatname_modifiers) {
-            if (row.text == nullptr || row.text[0] != '#') continue;
-            size_t n = std::strlen(row.text);
-            if (n > best && std::strncmp(t_ + i, row.text, n) == 0) best = n;
+        for (const fn::modifier_row &row : fn::all_rows) {
+            const std::string_view code = row.code();
+            if (code[0] != '#') continue;
+            if (code.size() > best && std::strncmp(t_ + i, code.data(), code.size()) == 0) best = code.size();
         }
         return best;
     }

@@ -3,6 +3,7 @@
 // formatting.
 #include "expand/engine.h"
 #include "expand/bytes.h"
+#include "expand/families.h"
 #include "expand/time_format.h"
 #include "numbers.h"
 
@@ -23,62 +24,14 @@ namespace {
 struct entry {
     handler expand;
     reader read;
-    // The modifier reads or fills the context. Without one the call ends
-    // with an empty result instead of running the handler.
-    bool reads_context;
+    bool needs_context;
 };
 
+// Indexed by the byte after '#'.
 constexpr std::array<entry, 256> make_dispatch() {
     std::array<entry, 256> t{};
-    auto set = [&t](char c, handler expand, reader read, bool reads_context) {
-        t[static_cast<unsigned char>(c)] = entry{expand, read, reads_context};
-    };
-    // Event and host data of the context.
-    namespace cf = context_fields;
-    set('e', cf::event_name, cf::read_field, true);
-    set('f', cf::file_name, cf::read_field, true);
-    set('N', cf::action_start_time, cf::read_field, true);
-    set('t', cf::trigger, cf::read_field, true);
-    set('u', cf::user_string, cf::read_field, true);
-    set('w', cf::motion_window, cf::read_field, true);
-    set('s', cf::sequence_five_digits, cf::read_field, true);
-    set('S', cf::sequence_ten_digits, cf::read_field, true);
-    set('v', cf::video_source_digit, cf::read_field, true);
-    set('V', cf::video_source_two_digits, cf::read_field, true);
-    set('c', cf::c_value, cf::read_field, true);
-    set('r', cf::r_value, cf::read_field, true);
-    set('R', cf::r_value_rounded, cf::read_field, true);
-    set('b', cf::b_value_kib, cf::read_field, true);
-    set('B', cf::b_value_mib, cf::read_field, true);
-    // The description of what fired the event.
-    set('E', event_description::description, event_description::read_description, true);
-    // Network identity, cached in the context.
-    set('i', network::ip_address, network::read_identity, true);
-    set('m', network::mac_tail, network::read_identity, true);
-    set('M', network::mac_address, network::read_identity, true);
-    set('n', network::host_name, network::read_identity, true);
-    // PTZ head of the event's video source.
-    set('p', ptz::preset_number, ptz::read_ptz, true);
-    set('P', ptz::preset_name, ptz::read_ptz, true);
-    set('x', ptz::pan, ptz::read_ptz, true);
-    set('y', ptz::tilt, ptz::read_ptz, true);
-    set('z', ptz::zoom_position, ptz::read_ptz, true);
-    set('Z', ptz::zoom_magnification, ptz::read_ptz, true);
-    // Temperatures, fans, day/night.
-    namespace tfd = temperature_fan_daynight;
-    set('T', tfd::sensor_temperature, tfd::read_sensor_temperature, false);
-    set('J', tfd::image_temperature, tfd::read_image_temperature, false);
-    set('U', tfd::fan_status, tfd::read_fan_status, false);
-    set('d', tfd::day_night, tfd::read_day_night, true);
-    // Dynamic text and MQTT.
-    set('D', dynamic_text::dynamic_text, dynamic_text::read_dynamic_text, true);
-    set('X', dynamic_text::mqtt, dynamic_text::read_mqtt, false);
-    // Image sensor and optics.
-    set('a', sensors::tenths_value, sensors::read_sensor_value, false);
-    set('g', sensors::first_integer, sensors::read_sensor_value, false);
-    set('G', sensors::second_integer, sensors::read_sensor_value, false);
-    set('h', sensors::exposure_time, sensors::read_sensor_value, false);
-    set('l', sensors::optics, sensors::read_optics, false);
+    for (const modifier_row &r : all_rows)
+        if (r.letter() != 0) t[r.letter()] = entry{r.expand, r.read, r.needs_context};
     return t;
 }
 
@@ -431,7 +384,7 @@ private:
         const entry &e = dispatch[static_cast<unsigned char>(c1)];
         // A letter without a modifier stays as written.
         if (e.expand == nullptr) return copied(at, 2);
-        if (e.reads_context && x_.ctx_ == nullptr) return outcome::no_context;
+        if (e.needs_context && x_.ctx_ == nullptr) return outcome::no_context;
         const step s = e.expand(x_, at);
         if (!s.go_on) return outcome::overflow;
         FORMATNAME_OBSERVE(at, s.consumed);
@@ -527,20 +480,6 @@ element read_element(const char *at, const char *keep) noexcept {
     if (e.read == nullptr) return {2, shape::no_modifier, c1};
     return e.read(at);
 }
-
-namespace {
-
-constexpr formatname_description own_descriptions[] = {
-    {"%%", "a percent sign", "", "100%%_#s"},
-    {"%t", "the two characters %t (not a tab)", "", "%t_#s"},
-    {"%v", "milliseconds, 3 digits", "", "%v"},
-    {"%f", "hundredths of a second, 2 digits", "", "%f"},
-    {"##", "a #", "", "##_#s"},
-};
-
-}  // namespace
-
-std::span<const formatname_description> engine_descriptions() noexcept { return own_descriptions; }
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <climits>
 #include <cstring>
 
-#include "expand/engine.h"
+#include "expand/event_description.h"
 #include "sources/paths.h"
 
 namespace fn::event_description {
@@ -428,15 +428,9 @@ char *build_event_description(const formatname_context *ctx) noexcept {
     }
 }
 
-constexpr formatname_description description_descriptions[] = {
-    {"#E", "what fired the event, as a sentence from /etc/event_desc.list", "", "#E_#s"},
-};
-
 }  // namespace
 
 element read_description(const char *) noexcept { return {2, shape::whole}; }
-
-std::span<const formatname_description> descriptions() noexcept { return description_descriptions; }
 
 step description(expansion &x, const char *) noexcept {
     formatname_context *ctx = x.ctx();

@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "expand/engine.h"
+#include "expand/network.h"
 
 namespace fn::network {
 
@@ -139,22 +139,6 @@ const char *cached_mac_address(formatname_context *ctx) noexcept {
 }  // namespace
 
 element read_identity(const char *) noexcept { return {2, shape::whole}; }
-
-namespace {
-
-constexpr formatname_description identity_descriptions[] = {
-    {"#i",
-     "IP address: the first IPv4 address that is not loopback or link-local, else the first such IPv6 address, "
-     "else unknown",
-     "", "#i_#s"},
-    {"#m", "last three octets of the MAC address of eth0", "", "#m_#s"},
-    {"#M", "MAC address of eth0", "", "#M_#s"},
-    {"#n", "host name", "", "#n_#s"},
-};
-
-}  // namespace
-
-std::span<const formatname_description> descriptions() noexcept { return identity_descriptions; }
 
 step ip_address(expansion &x, const char *) noexcept {
     formatname_context *ctx = x.ctx();
