@@ -4,8 +4,10 @@
 #include "expand/engine.h"
 #include "expand/bytes.h"
 #include "expand/families.h"
+#include "expand/state.h"
 #include "expand/time_format.h"
 #include "numbers.h"
+#include "stack_or_heap.h"
 
 #include <algorithm>
 #include <climits>
@@ -443,16 +445,14 @@ private:
     }
 
     [[gnu::noinline]] int format_from_copy(const struct tm &local) noexcept {
-        char on_stack[nested_stack_scratch_size];
         // The copy has the scratch buffer's size: quick_format reads up to
         // eight bytes past a piece inside it.
-        char *copy = x_.size_ <= sizeof on_stack ? on_stack : static_cast<char *>(std::malloc(x_.size_));
-        if (copy == nullptr) return 0;
-        std::memcpy(copy, x_.raw_, x_.pos_);
-        x_.raw_ = copy;
+        stack_or_heap<char, nested_stack_scratch_size> copy(x_.size_);
+        if (copy.get() == nullptr) return 0;
+        std::memcpy(copy.get(), x_.raw_, x_.pos_);
+        x_.raw_ = copy.get();
         const int result = format(local);
         x_.raw_ = x_.dst_;
-        if (copy != on_stack) std::free(copy);
         return result;
     }
 
@@ -525,7 +525,8 @@ constexpr size_t stack_scratch_size = 4096;
         dst[0] = '\0';
         return 0;
     }
-    expansion x(dst, size, raw, ctx, when, zone_read);
+    expansion_state state;
+    expansion x(dst, size, raw, ctx, when, zone_read, state);
     if (time_out_of_range) x.set_time_out_of_range();
     return walk(x, tmpl, keep).run();
 }
@@ -533,12 +534,9 @@ constexpr size_t stack_scratch_size = 4096;
 int expand_with_scratch(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
                         const struct timeval *when, const char *keep, bool time_out_of_range,
                         bool *zone_read) noexcept {
-    char on_stack[stack_scratch_size];
-    char *scratch = size <= sizeof on_stack ? on_stack : static_cast<char *>(std::malloc(size));
-    if (scratch == nullptr) return 0;
-    const int result = expand_into(dst, size, scratch, tmpl, ctx, when, keep, time_out_of_range, zone_read);
-    if (scratch != on_stack) std::free(scratch);
-    return result;
+    stack_or_heap<char, stack_scratch_size> scratch(size);
+    if (scratch.get() == nullptr) return 0;
+    return expand_into(dst, size, scratch.get(), tmpl, ctx, when, keep, time_out_of_range, zone_read);
 }
 
 // A nested call: its raw text is built in dst, the calling expansion's

@@ -18,6 +18,7 @@
 #include <climits>
 #include <cstring>
 
+#include "copy_text.h"
 #include "expand/event_description.h"
 #include "sources/paths.h"
 
@@ -235,13 +236,6 @@ char *print(const char *format, ...) noexcept {
     va_end(again);
     va_end(ap);
     return text;
-}
-
-char *copy_text(const char *text) noexcept {
-    size_t n = std::strlen(text);
-    char *copy = static_cast<char *>(std::malloc(n + 1));
-    if (copy != nullptr) std::memcpy(copy, text, n + 1);
-    return copy;
 }
 
 // A format from the file, or null when it is missing or refused.

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "copy_text.h"
 #include "expand/network.h"
 
 namespace fn::network {
@@ -32,13 +33,6 @@ constexpr size_t host_name_block = 256;
 step write(expansion &x, const char *text) noexcept {
     if (text == nullptr) return {2, true};
     return put(x, text, 2);
-}
-
-char *copy_text(const char *text) noexcept {
-    size_t n = std::strlen(text);
-    char *copy = static_cast<char *>(std::malloc(n + 1));
-    if (copy != nullptr) std::memcpy(copy, text, n + 1);
-    return copy;
 }
 
 bool link_local_v4(const struct in_addr &a) noexcept {

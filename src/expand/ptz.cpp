@@ -10,6 +10,7 @@
 
 #include "expand/ptz.h"
 #include "numbers.h"
+#include "expand/state.h"
 #include "sources/statuscache_query.h"
 
 namespace fn::ptz {

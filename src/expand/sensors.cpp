@@ -5,6 +5,7 @@
 
 #include "expand/sensors.h"
 #include "sources/datacache.h"
+#include "expand/state.h"
 #include "sources/statuscache_query.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <locale.h>
 
 #include "expand/bytes.h"
+#include "numbers.h"
 
 namespace fn {
 
@@ -24,17 +25,6 @@ size_t strftime_whole(char *dst, size_t size, const char *format, const struct t
 constexpr const char *day_names[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 constexpr const char *month_names[] = {"January", "February", "March",     "April",   "May",      "June",
                                        "July",    "August",   "September", "October", "November", "December"};
-
-// "00" to "99", two characters each.
-constexpr struct two_digit_table {
-    char pair[200];
-    constexpr two_digit_table() : pair{} {
-        for (int i = 0; i < 100; ++i) {
-            pair[2 * i] = static_cast<char>('0' + i / 10);
-            pair[2 * i + 1] = static_cast<char>('0' + i % 10);
-        }
-    }
-} two_digits;
 
 // Whether LC_TIME is the C/POSIX locale for this thread: the global locale
 // named "C" or "POSIX". A thread's own locale (uselocale) is left to
@@ -90,7 +80,7 @@ public:
         // The common codes first: two digits from a table.
         const int8_t k = pair_index[static_cast<unsigned char>(c)];
         if (k >= 0 && pairs_[k] != no_pair && limit_ - out_ >= 2) {
-            std::memcpy(out_, &two_digits.pair[2 * pairs_[k]], 2);
+            std::memcpy(out_, &digit_pairs[2 * pairs_[k]], 2);
             out_ += 2;
             return result::printed;
         }
@@ -221,7 +211,7 @@ private:
 
     // The writers below have room: code() made sure of it.
     result pair(unsigned v) noexcept {
-        std::memcpy(out_, &two_digits.pair[2 * (v % 100)], 2);
+        std::memcpy(out_, &digit_pairs[2 * (v % 100)], 2);
         out_ += 2;
         return result::printed;
     }
