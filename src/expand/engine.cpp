@@ -134,73 +134,6 @@ void copy_raw(char *dst, const char *raw, size_t n) noexcept {
     dst[n] = '\0';
 }
 
-// Where quick_format finds each quick code's value: "%Y" first, the only
-// one four digits wide.
-constexpr std::array<uint8_t, 256> quick_code_index = [] {
-    std::array<uint8_t, 256> t{};
-    const char order[] = "YymdHMS";
-    for (uint8_t i = 0; i < 7; ++i) t[static_cast<unsigned char>(order[i])] = i;
-    return t;
-}();
-
-// Formats the raw text as strftime would when its only '%' are the quick
-// codes recorded during the walk, which print fixed-width digits in every
-// locale: the common file name, with no search for its codes. Returns
-// false when the text needs the general path after all (the year has
-// other than four digits). Otherwise *result is strftime's result: the
-// length, or 0 when the text does not fit into size bytes.
-bool quick_format(char *dst, size_t size, const char *raw, size_t n, const size_t *at, const char *code,
-                  size_t codes, const struct tm &local, size_t *result) noexcept {
-    // tm_year may be as large as INT_MAX: the test comes before the sum.
-    if (local.tm_year < 1000 - 1900 || local.tm_year > 9999 - 1900) return false;
-    const int year = local.tm_year + 1900;
-    const size_t length = n + (codes ? static_cast<size_t>(std::count(code, code + codes, 'Y')) * 2 : 0);
-    if (length >= size) {
-        *result = 0;
-        return true;
-    }
-    // Each code's text, its digits first in four bytes, and its width. One
-    // loop, no branch that depends on which code comes: pieces of up to
-    // eight bytes and the texts are written whole, as long as the result
-    // has room for them, and what they write past their own end the next
-    // piece or text writes over.
-    char texts[7][4];
-    put_fixed_digits(texts[0], static_cast<unsigned>(year), 4);
-    put_fixed_digits(texts[1], static_cast<unsigned>(year % 100), 2);
-    put_fixed_digits(texts[2], static_cast<unsigned>(local.tm_mon + 1), 2);
-    put_fixed_digits(texts[3], static_cast<unsigned>(local.tm_mday), 2);
-    put_fixed_digits(texts[4], static_cast<unsigned>(local.tm_hour), 2);
-    put_fixed_digits(texts[5], static_cast<unsigned>(local.tm_min), 2);
-    put_fixed_digits(texts[6], static_cast<unsigned>(local.tm_sec), 2);
-    char *out = dst;
-    char *const end = dst + length;
-    size_t from = 0;
-    for (size_t i = 0; i < codes; ++i) {
-        // The raw text read here ends before dst + length does, inside
-        // the scratch buffer: the result is at least as long.
-        const size_t piece = at[i] - from;
-        if (piece <= 8 && end - out >= 8)
-            std::memcpy(out, raw + from, 8);
-        else
-            copy_small(out, raw + from, piece);
-        out += piece;
-        const unsigned k = quick_code_index[static_cast<unsigned char>(code[i])];
-        const size_t width = k == 0 ? 4 : 2;
-        // A text of four always has room for four.
-        if (end - out >= 4)
-            std::memcpy(out, texts[k], 4);
-        else
-            std::memcpy(out, texts[k], 2);
-        out += width;
-        from = at[i] + 2;
-    }
-    copy_small(out, raw + from, n - from);
-    out += n - from;
-    *out = '\0';
-    *result = length;
-    return true;
-}
-
 }  // namespace
 
 #if defined(FORMATNAME_OBSERVE_STEPS)
@@ -432,10 +365,8 @@ private:
 
     // The raw text, formatted into dst, or unformatted when it does not fit.
     [[gnu::always_inline]] int format(const struct tm &local) noexcept {
-        size_t n;
-        if (!quick_codes_alone() || !quick_format(x_.dst_, x_.size_, x_.raw_, x_.pos_, x_.quick_at_, x_.quick_code_,
-                                        x_.quick_codes_, local, &n))
-            n = format_time(x_.dst_, x_.size_, x_.raw_, x_.pos_, local);
+        const quick_codes quick{x_.quick_at_, x_.quick_code_, x_.quick_codes_};
+        const size_t n = format_time(x_.dst_, x_.size_, x_.raw_, x_.pos_, local, quick_codes_alone() ? &quick : nullptr);
         if (n == 0) {
             // Too long, or empty: the raw text, unformatted.
             copy_raw(x_.dst_, x_.raw_, x_.pos_);
