@@ -321,13 +321,8 @@ bool quick_format(char *dst, size_t size, const char *raw, size_t n, const size_
     return true;
 }
 
-}  // namespace
-
-size_t format_time(char *dst, size_t size, char *raw, size_t n, const struct tm &local,
-                   const quick_codes *quick) noexcept {
-    size_t quick_result;
-    if (quick != nullptr && quick_format(dst, size, raw, n, quick->at, quick->code, quick->count, local, &quick_result))
-        return quick_result;
+// Every raw text that the quick path does not print.
+[[gnu::noinline]] size_t format_general(char *dst, size_t size, char *raw, size_t n, const struct tm &local) noexcept {
     raw[n] = '\0';
     if (size == 0) return 0;
     // strftime's result stays below size: at most size - 1 characters.
@@ -362,6 +357,16 @@ size_t format_time(char *dst, size_t size, char *raw, size_t n, const struct tm 
     if (length == 0) return 0;
     dst[length] = '\0';
     return length;
+}
+
+}  // namespace
+
+size_t format_time(char *dst, size_t size, char *raw, size_t n, const struct tm &local,
+                   const quick_codes *quick) noexcept {
+    size_t quick_result;
+    if (quick != nullptr && quick_format(dst, size, raw, n, quick->at, quick->code, quick->count, local, &quick_result))
+        return quick_result;
+    return format_general(dst, size, raw, n, local);
 }
 
 }  // namespace fn
