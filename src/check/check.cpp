@@ -56,7 +56,7 @@ private:
             return i + e.consumed;
         }
         const char c2 = e.selector;
-        if (c2 == 'v' || c2 == 'f') distinct_ = true;
+        if (fn::distinguishing.time_code[static_cast<unsigned char>(c2)]) distinct_ = true;
         if (c2 == 'v' || c2 == 'f' || c2 == 't' || c2 == '%') return i + e.consumed;
         size_t j = i + 1;
         // Only the character right after '%' can be a '#' flag; a later '#'
@@ -99,7 +99,7 @@ private:
             case fn::shape::whole: {
                 const bool kept = keep_ != nullptr && std::strchr(keep_, c) != nullptr;
                 if (kept) break;
-                if (c == 's' || c == 'S' || c == 'f') distinct_ = true;
+                if (fn::distinguishing.modifier[static_cast<unsigned char>(c)]) distinct_ = true;
                 // The power names of the catalogue: the engine reads "#P",
                 // the preset name, and the rest as text.
                 if (c == 'P' && std::strncmp(t_ + i + 2, "WR:", 3) == 0)

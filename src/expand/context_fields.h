@@ -22,21 +22,22 @@ step r_value_rounded(expansion &, const char *) noexcept;
 step b_value_kib(expansion &, const char *) noexcept;
 step b_value_mib(expansion &, const char *) noexcept;
 
-constexpr modifier_row field(formatname_description d, section part, listing offer, handler expand) noexcept {
-    return {d, part, offer, false, nullptr, read_field, expand, true};
+constexpr modifier_row field(formatname_description d, section part, listing offer, handler expand,
+                             bool distinguishes_files = false) noexcept {
+    return {d, part, offer, false, nullptr, read_field, expand, true, distinguishes_files};
 }
 
 inline constexpr modifier_row rows[] = {
     field({"#e", "event name", "", "#e_#s"}, section::event, listing::listed, event_name),
-    field({"#f", "the file name given to formatname()", "", "#f"}, section::event, listing::listed, file_name),
+    field({"#f", "the file name given to formatname()", "", "#f"}, section::event, listing::listed, file_name, true),
     field({"#N", "action start time, as text", "", "#N_#s"}, section::event, listing::listed, action_start_time),
     field({"#t", "trigger", "", "#t_#s"}, section::event, listing::listed, trigger),
     field({"#u", "user string", "", "#u_#s"}, section::event, listing::listed, user_string),
     field({"#w", "motion window name", "", "#w_#s"}, section::event, listing::listed, motion_window),
     field({"#s", "sequence number modulo 100000, 5 digits", "", "#s"}, section::sequence, listing::unlisted,
-          sequence_five_digits),
+          sequence_five_digits, true),
     field({"#S", "sequence number, 10 digits", "", "#S"}, section::sequence, listing::unlisted,
-          sequence_ten_digits),
+          sequence_ten_digits, true),
     field({"#v", "video source 1-9; ? above", "", "#v_#s"}, section::event, listing::unlisted, video_source_digit),
     field({"#V", "video source, 2 digits; ?? above 99", "", "#V_#s"}, section::event, listing::unlisted,
           video_source_two_digits),

@@ -37,6 +37,23 @@ constexpr bool rows_agree() noexcept {
 }
 static_assert(rows_agree());
 
+// The '%' codes ("%v") and the letters of the '#' modifiers ("#s") that
+// give two files of one second different names.
+struct distinguishing_codes {
+    std::array<bool, 256> time_code{};
+    std::array<bool, 256> modifier{};
+};
+inline constexpr distinguishing_codes distinguishing = [] {
+    distinguishing_codes t{};
+    for (const modifier_row &r : all_rows) {
+        if (!r.distinguishes_files) continue;
+        const auto c = static_cast<unsigned char>(r.code()[1]);
+        if (r.code()[0] == '%') t.time_code[c] = true;
+        if (r.letter() != 0) t.modifier[c] = true;
+    }
+    return t;
+}();
+
 // The index in all_rows of `code`; all_rows.size() for none.
 constexpr size_t row_of(std::string_view code) noexcept {
     for (size_t i = 0; i < all_rows.size(); ++i)

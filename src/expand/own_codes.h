@@ -10,8 +10,10 @@ namespace fn::own_codes {
 inline constexpr modifier_row rows[] = {
     {{"%%", "a percent sign", "", "100%%_#s"}, section::text},
     {{"%t", "the two characters %t (not a tab)", "", "%t_#s"}, section::text},
-    {{"%v", "milliseconds, 3 digits", "", "%v"}, section::time},
-    {{"%f", "hundredths of a second, 2 digits", "", "%f"}, section::time},
+    {.description = {"%v", "milliseconds, 3 digits", "", "%v"}, .part = section::time, .distinguishes_files = true},
+    {.description = {"%f", "hundredths of a second, 2 digits", "", "%f"},
+     .part = section::time,
+     .distinguishes_files = true},
     {{"##", "a #", "", "##_#s"}, section::text},
 };
 

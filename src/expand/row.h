@@ -79,6 +79,9 @@ struct modifier_row {
     // The modifier reads or fills the context: without one the call ends
     // with an empty result instead of running the handler.
     bool needs_context = false;
+    // The code gives two files of one second different names (a sequence
+    // number, a fraction of a second, the file's own name).
+    bool distinguishes_files = false;
 
     constexpr std::string_view code() const noexcept { return description.code; }
     // The byte after '#' that selects the handler, or '\0' for a row the
