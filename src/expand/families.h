@@ -20,7 +20,8 @@ inline constexpr auto all_rows =
     join_rows(own_codes::rows, time_codes::rows, context_fields::rows, event_description::rows, network::rows,
               ptz::rows, temperature_fan_daynight::rows, dynamic_text::rows, sensors::rows, own_codes::unexpanded);
 
-// A code names one row, and rows of one letter agree on the context. That
+// A code names one row, and rows of one letter agree on the context and on
+// whether they tell files apart: both are looked up by the letter. That
 // they share their reader and handler is a test's business: function
 // addresses are no constants under the sanitizers' null checks.
 constexpr bool rows_agree() noexcept {
@@ -30,7 +31,9 @@ constexpr bool rows_agree() noexcept {
         for (size_t j = i + 1; j < all_rows.size(); ++j) {
             const modifier_row &b = all_rows[j];
             if (a.code() == b.code()) return false;
-            if (a.letter() != 0 && a.letter() == b.letter() && a.needs_context != b.needs_context) return false;
+            if (a.letter() != 0 && a.letter() == b.letter() &&
+                (a.needs_context != b.needs_context || a.distinguishes_files != b.distinguishes_files))
+                return false;
         }
     }
     return true;
