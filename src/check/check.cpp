@@ -6,6 +6,7 @@
 
 #include "check/check.h"
 #include "expand/engine.h"
+#include "expand/families.h"
 #include "formatname.h"
 
 namespace {
@@ -55,7 +56,7 @@ private:
             return i + e.consumed;
         }
         const char c2 = e.selector;
-        if (c2 == 'v' || c2 == 'f') distinct_ = true;
+        if (fn::distinguishing.time_code[static_cast<unsigned char>(c2)]) distinct_ = true;
         if (c2 == 'v' || c2 == 'f' || c2 == 't' || c2 == '%') return i + e.consumed;
         size_t j = i + 1;
         // Only the character right after '%' can be a '#' flag; a later '#'
@@ -68,7 +69,7 @@ private:
             report(FORMATNAME_FINDING_UNFINISHED, i, j - i);
             return j;
         }
-        if (!fn::known_time_conversion(alternative, t_[j])) {
+        if (!fn::time_codes::known_time_conversion(alternative, t_[j])) {
             report(FORMATNAME_FINDING_UNKNOWN_TIME_CODE, i, j - i + 1);
             return i + e.consumed;
         }
@@ -77,13 +78,13 @@ private:
         return j + 1;
     }
 
-    // The length of the longest catalogue name that stands at i, or 2.
+    // The length of the longest name of a '#' code that stands at i, or 2.
     size_t catalogue_length(size_t i) const noexcept {
         size_t best = 2;
-        for (const formatname_modifier &row : formatname_modifiers) {
-            if (row.text == nullptr || row.text[0] != '#') continue;
-            size_t n = std::strlen(row.text);
-            if (n > best && std::strncmp(t_ + i, row.text, n) == 0) best = n;
+        for (const fn::modifier_row &row : fn::all_rows) {
+            const std::string_view code = row.code();
+            if (code[0] != '#') continue;
+            if (code.size() > best && std::strncmp(t_ + i, code.data(), code.size()) == 0) best = code.size();
         }
         return best;
     }
@@ -98,7 +99,7 @@ private:
             case fn::shape::whole: {
                 const bool kept = keep_ != nullptr && std::strchr(keep_, c) != nullptr;
                 if (kept) break;
-                if (c == 's' || c == 'S' || c == 'f') distinct_ = true;
+                if (fn::distinguishing.modifier[static_cast<unsigned char>(c)]) distinct_ = true;
                 // The power names of the catalogue: the engine reads "#P",
                 // the preset name, and the rest as text.
                 if (c == 'P' && std::strncmp(t_ + i + 2, "WR:", 3) == 0)
