@@ -731,9 +731,10 @@ FORMATNAME_API void formatname_explanation_free(formatname_explanation *explanat
 /* One code of the whole offer. */
 typedef struct formatname_offer {
     const char *code;    /* as a template writes it: "#TC", "%Y" */
-    const char *section; /* "time", "event", "sequence", "host", "network",
-                          * "ptz", "temperature", "fan", "day-night",
-                          * "dynamic-text", "mqtt", "sensor", "literal" */
+    const char *section; /* "time", "text", "event", "sequence", "host
+                          * value", "network", "PTZ", "temperature", "fan",
+                          * "day/night", "dynamic text", "MQTT", "sensor",
+                          * "optics" */
     const formatname_description *description; /* never null */
     bool offered;        /* formatname_get_modifiers() lists it on this
                           * camera now; codes the engine expands without

@@ -150,6 +150,39 @@ TEST_F(Engine, ASubstitutedPercentIsATimeCode) {
     EXPECT_EQ(expand("#e", 64).text, "day%d");
 }
 
+// A '%' that a piece brings into the raw text is a time code, wherever it
+// comes: before the file-name codes, between them, after them, from a text
+// of the context or from the two characters a '#' without a modifier
+// leaves.
+struct percent_case {
+    const char *tmpl;
+    const char *event_name;
+    const char *motion_window;
+    const char *expected;
+};
+
+TEST_F(Engine, PercentFromAPieceReachesTheTimeFormatting) {
+    const percent_case cases[] = {
+        {"%Y_#e", "day%d", nullptr, "2023_day14"},
+        {"%Y#e%m", "%H", nullptr, "20232211"},
+        {"#e%Y", "day%d", nullptr, "day142023"},
+        {"%H%M_#w", nullptr, "%S", "2213_20"},
+        {"%Y#w.jpg", nullptr, "x%j", "2023x318.jpg"},
+        {"%Y#%d", nullptr, nullptr, "2023#14"},
+        {"%Y%m#%H", nullptr, nullptr, "202311#22"},
+        {"#%d%Y", nullptr, nullptr, "#142023"},
+        {"%Y_#e_#w", "plain", "%A", "2023_plain_Tuesday"},
+    };
+    struct timeval when = {a_time, 0};
+    for (const percent_case &k : cases) {
+        fnt::set_text(c.ctx->event_name, k.event_name);
+        fnt::set_text(c.ctx->motion_window, k.motion_window);
+        result r = expand(k.tmpl, 64, &when);
+        EXPECT_EQ(r.text, k.expected) << k.tmpl;
+        EXPECT_EQ(r.n, static_cast<int>(std::strlen(k.expected))) << k.tmpl;
+    }
+}
+
 TEST_F(Engine, FormattedTextTooLongLeavesTheRawText) {
     struct timeval when = {a_time, 0};
     // The raw text "%A%A" fits in 8 bytes, "TuesdayTuesday" does not.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <syslog.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -391,6 +392,38 @@ TEST_F(EventDescription, FormatsAreCheckedBeforeUse) {
         if (std::strcmp(c.key, "input") == 0) got = describe("IO0/x");
         EXPECT_EQ(got, c.expected) << c.key << "=" << c.format;
     }
+}
+
+// A text printed with "l" would be read as wide characters. In the C locale
+// the print fails on most texts and nothing shows; under a UTF-8 locale a
+// text whose bytes make valid wide characters is printed as garbage. So a
+// text slot refuses "l" whatever the locale. The texts here are such a
+// one: "A\x01\x01" in a zeroed block of eight bytes reads as U+10141 and
+// an end.
+TEST_F(EventDescription, WideTextConversionsAreRefusedUnderUtf8) {
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    if (std::setlocale(LC_ALL, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale here";
+    auto wide_text = [] {
+        char *block = static_cast<char *>(std::calloc(8, 1));
+        std::memcpy(block, "A\x01\x01", 3);
+        return block;
+    };
+    struct wide_case {
+        const char *format;
+        const char *trigger;
+    };
+    const wide_case cases[] = {
+        {"preset=%ls %u", "P0/x1"},  {"preset=%-ls %u", "P0/x1"}, {"preset=%5ls %u", "P0/x1"},
+        {"motion=%s %ls", "M0/x"},   {"motion=%s %.4ls", "M0/x"}, {"motion=%s %-ls", "M0/x"},
+    };
+    for (const wide_case &c : cases) {
+        write_list(std::string("[EVENT_VALUES]\nstart=begins\n[EVENT_DESCRIPTIONS]\n") + c.format + "\n");
+        context_ptr ctx = make_context(c.trigger, nullptr, nullptr, 3);
+        ctx->motion_window = wide_text();
+        ctx->ptz_preset = wide_text();
+        EXPECT_EQ(expand("#E", ctx.get()).text, "") << c.format;
+    }
+    std::setlocale(LC_ALL, before.c_str());
 }
 
 TEST_F(EventDescription, WidthAndPrecisionUpTo4095) {

@@ -133,10 +133,10 @@ assert x["all"] is True and len(codes) == len(x["codes"]), x
 for code in ("#v", "#V", "#c", "#r", "#R", "#b", "#B", "#dn", "#JC", "#JF", "#JA", "#s", "#S"):
     assert code in codes and codes[code]["offered"] is False, code
 assert codes["%Y"]["offered"] and codes["#e"]["offered"], codes["%Y"]
-assert {c["section"] for c in x["codes"]} >= {"time", "event", "sequence", "network", "ptz", "temperature"}
+assert {c["section"] for c in x["codes"]} >= {"time", "event", "sequence", "network", "PTZ", "temperature"}
 assert codes["#TC"]["insert"] == "#TC1" and codes["#TC"]["section"] == "temperature"'
 run --list --all
-[[ $rc == 0 && $'\n'$out == *$'\n#c     host         not offered host value c_value'* ]] && ok ||
+[[ $rc == 0 && $'\n'$out == *$'\n#c     host value   not offered host value c_value'* ]] && ok ||
     bad "list --all: lines" "expected #c with its section, not offered"
 
 # --- --serve ----------------------------------------------------------------

@@ -122,15 +122,13 @@
     explain();
   }
 
-  var labels = { ptz: "PTZ", "day-night": "Day/night", "dynamic-text": "Dynamic text", mqtt: "MQTT" };
-
   function showPalette(a) {
     if (a.answer !== "list") return;
     var section = null;
     a.codes.forEach(function (c) {
       if (c.section !== section) {
         section = c.section;
-        palette.appendChild(el("h2", "", labels[section] || section));
+        palette.appendChild(el("h2", "", section));
       }
       var b = el("button", c.offered ? "" : "absent", c.code);
       b.type = "button";

@@ -6,6 +6,7 @@
 
 #include "check/check.h"
 #include "expand/engine.h"
+#include "expand/families.h"
 #include "formatname.h"
 
 namespace {
@@ -53,19 +54,19 @@ private:
             case fn::time_code::unknown: report(FORMATNAME_FINDING_UNKNOWN_TIME_CODE, i, code.length); return i + e.consumed;
             case fn::time_code::whole: break;
         }
-        if (code.conversion == 'v' || code.conversion == 'f') distinct_ = true;
+        if (fn::distinguishing.time_code[static_cast<unsigned char>(code.conversion)]) distinct_ = true;
         // What strftime reads past the engine's two characters holds no
         // '#' and no '%', so the engine's walk goes through it as text.
         return i + code.length;
     }
 
-    // The length of the longest catalogue name that stands at i, or 2.
+    // The length of the longest name of a '#' code that stands at i, or 2.
     size_t catalogue_length(size_t i) const noexcept {
         size_t best = 2;
-        for (const formatname_modifier &row : formatname_modifiers) {
-            if (row.text == nullptr || row.text[0] != '#') continue;
-            size_t n = std::strlen(row.text);
-            if (n > best && std::strncmp(t_ + i, row.text, n) == 0) best = n;
+        for (const fn::modifier_row &row : fn::all_rows) {
+            const std::string_view code = row.code();
+            if (code[0] != '#') continue;
+            if (code.size() > best && std::strncmp(t_ + i, code.data(), code.size()) == 0) best = code.size();
         }
         return best;
     }
@@ -80,7 +81,7 @@ private:
             case fn::shape::whole: {
                 const bool kept = keep_ != nullptr && std::strchr(keep_, c) != nullptr;
                 if (kept) break;
-                if (c == 's' || c == 'S' || c == 'f') distinct_ = true;
+                if (fn::distinguishing.modifier[static_cast<unsigned char>(c)]) distinct_ = true;
                 // The power names of the catalogue: the engine reads "#P",
                 // the preset name, and the rest as text.
                 if (c == 'P' && std::strncmp(t_ + i + 2, "WR:", 3) == 0)
@@ -119,7 +120,7 @@ fn::time_code fn::read_time_code(const char *at) noexcept {
     char alternative = '\0';
     if (at[j] == 'E' || at[j] == 'O') alternative = at[j++];
     if (at[j] == '\0') return {time_code::unfinished, j, j - 1, alternative, '\0'};
-    if (!fn::known_time_conversion(alternative, at[j])) return {time_code::unknown, j + 1, j - 1, alternative, at[j]};
+    if (!fn::time_codes::known_time_conversion(alternative, at[j])) return {time_code::unknown, j + 1, j - 1, alternative, at[j]};
     return {time_code::whole, j + 1, j - 1, alternative, at[j]};
 }
 

@@ -4,8 +4,7 @@
 #include <climits>
 #include <cmath>
 
-#include "expand/engine.h"
-#include "expand/output.h"
+#include "expand/context_fields.h"
 
 namespace fn::context_fields {
 
@@ -30,30 +29,6 @@ int32_t rounded(double r) noexcept {
 }  // namespace
 
 element read_field(const char *) noexcept { return {2, shape::whole}; }
-
-namespace {
-
-constexpr formatname_description field_descriptions[] = {
-    {"#e", "event name", "", "#e_#s"},
-    {"#f", "the file name given to formatname()", "", "#f"},
-    {"#N", "action start time, as text", "", "#N_#s"},
-    {"#t", "trigger", "", "#t_#s"},
-    {"#u", "user string", "", "#u_#s"},
-    {"#w", "motion window name", "", "#w_#s"},
-    {"#s", "sequence number modulo 100000, 5 digits", "", "#s"},
-    {"#S", "sequence number, 10 digits", "", "#S"},
-    {"#v", "video source 1-9; ? above", "", "#v_#s"},
-    {"#V", "video source, 2 digits; ?? above 99", "", "#V_#s"},
-    {"#c", "host value c_value, %3u, cut to 3", "", "#c_#s"},
-    {"#r", "host value r_value, %5.2lf", "", "#r_#s"},
-    {"#R", "r_value rounded, 2 or 3 digits", "", "#R_#s"},
-    {"#b", "host value b_value / 1024, %6lu", "", "#b_#s"},
-    {"#B", "b_value / 1048576, %5.2lf", "", "#B_#s"},
-};
-
-}  // namespace
-
-std::span<const formatname_description> descriptions() noexcept { return field_descriptions; }
 
 step event_name(expansion &x, const char *) noexcept { return text(x, x.ctx()->event_name); }
 step file_name(expansion &x, const char *) noexcept { return text(x, x.ctx()->file_name); }

@@ -2,8 +2,8 @@
 // "#XMP"/"#XMD": the last payload or data text of an MQTT topic, as it came.
 #include <cstring>
 
+#include "expand/dynamic_text.h"
 #include "expand/engine.h"
-#include "expand/output.h"
 #include "numbers.h"
 #include "sources/statuscache_query.h"
 
@@ -38,19 +38,6 @@ element read_mqtt(const char *at) noexcept {
     uint32_t topic = static_cast<uint32_t>(static_cast<uint64_t>(value) & 0xffffffffULL);
     return {topic <= 9 ? 5u : 6u, shape::whole, which, topic};
 }
-
-namespace {
-
-constexpr formatname_description dynamic_descriptions[] = {
-    {"#XM", "payload (#XMP) or data text (#XMD) of MQTT topic N",
-     "P or D, then N: the topic", "#XMP1_#s"},
-    {"#D", "the video source's dynamic text, itself expanded",
-     "N, optional: dynamic text number N instead, 1 or 2 digits", "#D_#s"},
-};
-
-}  // namespace
-
-std::span<const formatname_description> descriptions() noexcept { return dynamic_descriptions; }
 
 // The handlers read their elements with the readers above, inlined into
 // them (flatten).

@@ -3,8 +3,11 @@
 // formatting.
 #include "expand/engine.h"
 #include "expand/bytes.h"
+#include "expand/families.h"
+#include "expand/state.h"
 #include "expand/time_format.h"
 #include "numbers.h"
+#include "stack_or_heap.h"
 
 #include <algorithm>
 #include <climits>
@@ -23,62 +26,14 @@ namespace {
 struct entry {
     handler expand;
     reader read;
-    // The modifier reads or fills the context. Without one the call ends
-    // with an empty result instead of running the handler.
-    bool reads_context;
+    bool needs_context;
 };
 
+// Indexed by the byte after '#'.
 constexpr std::array<entry, 256> make_dispatch() {
     std::array<entry, 256> t{};
-    auto set = [&t](char c, handler expand, reader read, bool reads_context) {
-        t[static_cast<unsigned char>(c)] = entry{expand, read, reads_context};
-    };
-    // Event and host data of the context.
-    namespace cf = context_fields;
-    set('e', cf::event_name, cf::read_field, true);
-    set('f', cf::file_name, cf::read_field, true);
-    set('N', cf::action_start_time, cf::read_field, true);
-    set('t', cf::trigger, cf::read_field, true);
-    set('u', cf::user_string, cf::read_field, true);
-    set('w', cf::motion_window, cf::read_field, true);
-    set('s', cf::sequence_five_digits, cf::read_field, true);
-    set('S', cf::sequence_ten_digits, cf::read_field, true);
-    set('v', cf::video_source_digit, cf::read_field, true);
-    set('V', cf::video_source_two_digits, cf::read_field, true);
-    set('c', cf::c_value, cf::read_field, true);
-    set('r', cf::r_value, cf::read_field, true);
-    set('R', cf::r_value_rounded, cf::read_field, true);
-    set('b', cf::b_value_kib, cf::read_field, true);
-    set('B', cf::b_value_mib, cf::read_field, true);
-    // The description of what fired the event.
-    set('E', event_description::description, event_description::read_description, true);
-    // Network identity, cached in the context.
-    set('i', network::ip_address, network::read_identity, true);
-    set('m', network::mac_tail, network::read_identity, true);
-    set('M', network::mac_address, network::read_identity, true);
-    set('n', network::host_name, network::read_identity, true);
-    // PTZ head of the event's video source.
-    set('p', ptz::preset_number, ptz::read_ptz, true);
-    set('P', ptz::preset_name, ptz::read_ptz, true);
-    set('x', ptz::pan, ptz::read_ptz, true);
-    set('y', ptz::tilt, ptz::read_ptz, true);
-    set('z', ptz::zoom_position, ptz::read_ptz, true);
-    set('Z', ptz::zoom_magnification, ptz::read_ptz, true);
-    // Temperatures, fans, day/night.
-    namespace tfd = temperature_fan_daynight;
-    set('T', tfd::sensor_temperature, tfd::read_sensor_temperature, false);
-    set('J', tfd::image_temperature, tfd::read_image_temperature, false);
-    set('U', tfd::fan_status, tfd::read_fan_status, false);
-    set('d', tfd::day_night, tfd::read_day_night, true);
-    // Dynamic text and MQTT.
-    set('D', dynamic_text::dynamic_text, dynamic_text::read_dynamic_text, true);
-    set('X', dynamic_text::mqtt, dynamic_text::read_mqtt, false);
-    // Image sensor and optics.
-    set('a', sensors::tenths_value, sensors::read_sensor_value, false);
-    set('g', sensors::first_integer, sensors::read_sensor_value, false);
-    set('G', sensors::second_integer, sensors::read_sensor_value, false);
-    set('h', sensors::exposure_time, sensors::read_sensor_value, false);
-    set('l', sensors::optics, sensors::read_optics, false);
+    for (const modifier_row &r : all_rows)
+        if (r.letter() != 0) t[r.letter()] = entry{r.expand, r.read, r.needs_context};
     return t;
 }
 
@@ -177,73 +132,6 @@ void copy_raw(char *dst, const char *raw, size_t n) noexcept {
     // A nested expansion's raw text is in dst already.
     if (dst != raw) std::memmove(dst, raw, n);
     dst[n] = '\0';
-}
-
-// Where quick_format finds each quick code's value: "%Y" first, the only
-// one four digits wide.
-constexpr std::array<uint8_t, 256> quick_code_index = [] {
-    std::array<uint8_t, 256> t{};
-    const char order[] = "YymdHMS";
-    for (uint8_t i = 0; i < 7; ++i) t[static_cast<unsigned char>(order[i])] = i;
-    return t;
-}();
-
-// Formats the raw text as strftime would when its only '%' are the quick
-// codes recorded during the walk, which print fixed-width digits in every
-// locale: the common file name, with no search for its codes. Returns
-// false when the text needs the general path after all (the year has
-// other than four digits). Otherwise *result is strftime's result: the
-// length, or 0 when the text does not fit into size bytes.
-bool quick_format(char *dst, size_t size, const char *raw, size_t n, const size_t *at, const char *code,
-                  size_t codes, const struct tm &local, size_t *result) noexcept {
-    // tm_year may be as large as INT_MAX: the test comes before the sum.
-    if (local.tm_year < 1000 - 1900 || local.tm_year > 9999 - 1900) return false;
-    const int year = local.tm_year + 1900;
-    const size_t length = n + (codes ? static_cast<size_t>(std::count(code, code + codes, 'Y')) * 2 : 0);
-    if (length >= size) {
-        *result = 0;
-        return true;
-    }
-    // Each code's text, its digits first in four bytes, and its width. One
-    // loop, no branch that depends on which code comes: pieces of up to
-    // eight bytes and the texts are written whole, as long as the result
-    // has room for them, and what they write past their own end the next
-    // piece or text writes over.
-    char texts[7][4];
-    put_fixed_digits(texts[0], static_cast<unsigned>(year), 4);
-    put_fixed_digits(texts[1], static_cast<unsigned>(year % 100), 2);
-    put_fixed_digits(texts[2], static_cast<unsigned>(local.tm_mon + 1), 2);
-    put_fixed_digits(texts[3], static_cast<unsigned>(local.tm_mday), 2);
-    put_fixed_digits(texts[4], static_cast<unsigned>(local.tm_hour), 2);
-    put_fixed_digits(texts[5], static_cast<unsigned>(local.tm_min), 2);
-    put_fixed_digits(texts[6], static_cast<unsigned>(local.tm_sec), 2);
-    char *out = dst;
-    char *const end = dst + length;
-    size_t from = 0;
-    for (size_t i = 0; i < codes; ++i) {
-        // The raw text read here ends before dst + length does, inside
-        // the scratch buffer: the result is at least as long.
-        const size_t piece = at[i] - from;
-        if (piece <= 8 && end - out >= 8)
-            std::memcpy(out, raw + from, 8);
-        else
-            copy_small(out, raw + from, piece);
-        out += piece;
-        const unsigned k = quick_code_index[static_cast<unsigned char>(code[i])];
-        const size_t width = k == 0 ? 4 : 2;
-        // A text of four always has room for four.
-        if (end - out >= 4)
-            std::memcpy(out, texts[k], 4);
-        else
-            std::memcpy(out, texts[k], 2);
-        out += width;
-        from = at[i] + 2;
-    }
-    copy_small(out, raw + from, n - from);
-    out += n - from;
-    *out = '\0';
-    *result = length;
-    return true;
 }
 
 }  // namespace
@@ -431,7 +319,7 @@ private:
         const entry &e = dispatch[static_cast<unsigned char>(c1)];
         // A letter without a modifier stays as written.
         if (e.expand == nullptr) return copied(at, 2);
-        if (e.reads_context && x_.ctx_ == nullptr) return outcome::no_context;
+        if (e.needs_context && x_.ctx_ == nullptr) return outcome::no_context;
         const step s = e.expand(x_, at);
         if (!s.go_on) return outcome::overflow;
         FORMATNAME_OBSERVE(at, s.consumed);
@@ -477,10 +365,8 @@ private:
 
     // The raw text, formatted into dst, or unformatted when it does not fit.
     [[gnu::always_inline]] int format(const struct tm &local) noexcept {
-        size_t n;
-        if (!quick_codes_alone() || !quick_format(x_.dst_, x_.size_, x_.raw_, x_.pos_, x_.quick_at_, x_.quick_code_,
-                                        x_.quick_codes_, local, &n))
-            n = format_time(x_.dst_, x_.size_, x_.raw_, x_.pos_, local);
+        const quick_codes quick{x_.quick_at_, x_.quick_code_, x_.quick_codes_};
+        const size_t n = format_time(x_.dst_, x_.size_, x_.raw_, x_.pos_, local, quick_codes_alone() ? &quick : nullptr);
         if (n == 0) {
             // Too long, or empty: the raw text, unformatted.
             copy_raw(x_.dst_, x_.raw_, x_.pos_);
@@ -490,16 +376,14 @@ private:
     }
 
     [[gnu::noinline]] int format_from_copy(const struct tm &local) noexcept {
-        char on_stack[nested_stack_scratch_size];
         // The copy has the scratch buffer's size: quick_format reads up to
         // eight bytes past a piece inside it.
-        char *copy = x_.size_ <= sizeof on_stack ? on_stack : static_cast<char *>(std::malloc(x_.size_));
-        if (copy == nullptr) return 0;
-        std::memcpy(copy, x_.raw_, x_.pos_);
-        x_.raw_ = copy;
+        stack_or_heap<char, nested_stack_scratch_size> copy(x_.size_);
+        if (copy.get() == nullptr) return 0;
+        std::memcpy(copy.get(), x_.raw_, x_.pos_);
+        x_.raw_ = copy.get();
         const int result = format(local);
         x_.raw_ = x_.dst_;
-        if (copy != on_stack) std::free(copy);
         return result;
     }
 
@@ -527,20 +411,6 @@ element read_element(const char *at, const char *keep) noexcept {
     if (e.read == nullptr) return {2, shape::no_modifier, c1};
     return e.read(at);
 }
-
-namespace {
-
-constexpr formatname_description own_descriptions[] = {
-    {"%%", "a percent sign", "", "100%%_#s"},
-    {"%t", "the two characters %t (not a tab)", "", "%t_#s"},
-    {"%v", "milliseconds, 3 digits", "", "%v"},
-    {"%f", "hundredths of a second, 2 digits", "", "%f"},
-    {"##", "a #", "", "##_#s"},
-};
-
-}  // namespace
-
-std::span<const formatname_description> engine_descriptions() noexcept { return own_descriptions; }
 
 namespace {
 
@@ -586,7 +456,8 @@ constexpr size_t stack_scratch_size = 4096;
         dst[0] = '\0';
         return 0;
     }
-    expansion x(dst, size, raw, ctx, when, zone_read);
+    expansion_state state;
+    expansion x(dst, size, raw, ctx, when, zone_read, state);
     if (time_out_of_range) x.set_time_out_of_range();
     return walk(x, tmpl, keep).run();
 }
@@ -594,12 +465,9 @@ constexpr size_t stack_scratch_size = 4096;
 int expand_with_scratch(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
                         const struct timeval *when, const char *keep, bool time_out_of_range,
                         bool *zone_read) noexcept {
-    char on_stack[stack_scratch_size];
-    char *scratch = size <= sizeof on_stack ? on_stack : static_cast<char *>(std::malloc(size));
-    if (scratch == nullptr) return 0;
-    const int result = expand_into(dst, size, scratch, tmpl, ctx, when, keep, time_out_of_range, zone_read);
-    if (scratch != on_stack) std::free(scratch);
-    return result;
+    stack_or_heap<char, stack_scratch_size> scratch(size);
+    if (scratch.get() == nullptr) return 0;
+    return expand_into(dst, size, scratch.get(), tmpl, ctx, when, keep, time_out_of_range, zone_read);
 }
 
 // A nested call: its raw text is built in dst, the calling expansion's

@@ -18,7 +18,8 @@
 #include <climits>
 #include <cstring>
 
-#include "expand/engine.h"
+#include "copy_text.h"
+#include "expand/event_description.h"
 #include "sources/paths.h"
 
 namespace fn::event_description {
@@ -237,13 +238,6 @@ char *print(const char *format, ...) noexcept {
     return text;
 }
 
-char *copy_text(const char *text) noexcept {
-    size_t n = std::strlen(text);
-    char *copy = static_cast<char *>(std::malloc(n + 1));
-    if (copy != nullptr) std::memcpy(copy, text, n + 1);
-    return copy;
-}
-
 // A format from the file, or null when it is missing or refused.
 const char *checked(const values &v, description key, const argument *arguments, size_t count) noexcept {
     const char *format = v.text[key];
@@ -428,15 +422,9 @@ char *build_event_description(const formatname_context *ctx) noexcept {
     }
 }
 
-constexpr formatname_description description_descriptions[] = {
-    {"#E", "what fired the event, as a sentence from /etc/event_desc.list", "", "#E_#s"},
-};
-
 }  // namespace
 
 element read_description(const char *) noexcept { return {2, shape::whole}; }
-
-std::span<const formatname_description> descriptions() noexcept { return description_descriptions; }
 
 step description(expansion &x, const char *) noexcept {
     formatname_context *ctx = x.ctx();

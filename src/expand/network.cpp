@@ -15,7 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "expand/engine.h"
+#include "copy_text.h"
+#include "expand/network.h"
 
 namespace fn::network {
 
@@ -32,13 +33,6 @@ constexpr size_t host_name_block = 256;
 step write(expansion &x, const char *text) noexcept {
     if (text == nullptr) return {2, true};
     return put(x, text, 2);
-}
-
-char *copy_text(const char *text) noexcept {
-    size_t n = std::strlen(text);
-    char *copy = static_cast<char *>(std::malloc(n + 1));
-    if (copy != nullptr) std::memcpy(copy, text, n + 1);
-    return copy;
 }
 
 bool link_local_v4(const struct in_addr &a) noexcept {
@@ -139,22 +133,6 @@ const char *cached_mac_address(formatname_context *ctx) noexcept {
 }  // namespace
 
 element read_identity(const char *) noexcept { return {2, shape::whole}; }
-
-namespace {
-
-constexpr formatname_description identity_descriptions[] = {
-    {"#i",
-     "IP address: the first IPv4 address that is not loopback or link-local, else the first such IPv6 address, "
-     "else unknown",
-     "", "#i_#s"},
-    {"#m", "last three octets of the MAC address of eth0", "", "#m_#s"},
-    {"#M", "MAC address of eth0", "", "#M_#s"},
-    {"#n", "host name", "", "#n_#s"},
-};
-
-}  // namespace
-
-std::span<const formatname_description> descriptions() noexcept { return identity_descriptions; }
 
 step ip_address(expansion &x, const char *) noexcept {
     formatname_context *ctx = x.ctx();

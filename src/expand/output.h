@@ -10,25 +10,11 @@
 #include "expand/bytes.h"
 #include "formatname.h"
 #include "numbers.h"
-#include "sources/statuscache_query.h"
 
 namespace fn {
 
-// What one expansion call keeps for its modifiers. Nothing in it outlives
-// the call; a nested call (dynamic text) has its own.
-struct expansion_state {
-    bool preset_cached = false;
-    bool position_cached = false;
-    ptz_preset_record preset_cache;
-    ptz_position_record position_cache;
-
-    bool sensor_data_read = false;
-    bool sensor_limits_read = false;
-    bool optics_read = false;
-    sensor_data_record sensor_data;
-    sensor_limits_record sensor_limits;
-    optics_record optics;
-};
+// What the call keeps for its modifiers: expand/state.h.
+struct expansion_state;
 
 // One expansion call: the caller's destination, the raw text growing in the
 // scratch buffer, the context, the time and the modifiers' state.
@@ -38,8 +24,8 @@ struct expansion_state {
 class expansion {
 public:
     expansion(char *dst, size_t size, char *scratch, formatname_context *ctx, const struct timeval *when,
-              bool *zone_read) noexcept
-        : dst_(dst), size_(size), raw_(scratch), ctx_(ctx), when_(when), zone_read_(zone_read) {}
+              bool *zone_read, expansion_state &state) noexcept
+        : dst_(dst), size_(size), raw_(scratch), ctx_(ctx), when_(when), zone_read_(zone_read), state_(state) {}
 
     expansion(const expansion &) = delete;
     expansion &operator=(const expansion &) = delete;
@@ -186,7 +172,7 @@ private:
     const struct timeval *when_;
     bool *zone_read_;
     bool time_out_of_range_ = false;
-    expansion_state state_;
+    expansion_state &state_;
 
     // The two-digit and year codes ("%Y", "%m", "%d", "%H", "%M", "%S",
     // "%y") that the template put into the raw text, by position, while

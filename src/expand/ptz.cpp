@@ -8,8 +8,9 @@
 // modifier of the group asks again.
 #include <cstring>
 
-#include "expand/engine.h"
+#include "expand/ptz.h"
 #include "numbers.h"
+#include "expand/state.h"
 #include "sources/statuscache_query.h"
 
 namespace fn::ptz {
@@ -34,21 +35,6 @@ const ptz_position_record *position(expansion &x) noexcept {
 }  // namespace
 
 element read_ptz(const char *) noexcept { return {2, shape::whole}; }
-
-namespace {
-
-constexpr formatname_description ptz_descriptions[] = {
-    {"#x", "pan, degrees, %+.2f", "", "#x_#s"},
-    {"#y", "tilt, degrees, %+.2f", "", "#y_#s"},
-    {"#z", "zoom position", "", "#z_#s"},
-    {"#Z", "zoom magnification, %.1f", "", "#Z_#s"},
-    {"#p", "preset number (nothing when negative)", "", "#p_#s"},
-    {"#P", "preset name", "", "#P_#s"},
-};
-
-}  // namespace
-
-std::span<const formatname_description> descriptions() noexcept { return ptz_descriptions; }
 
 step preset_number(expansion &x, const char *) noexcept {
     const ptz_preset_record *r = preset(x);

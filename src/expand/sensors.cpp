@@ -3,9 +3,9 @@
 // "#l?" built on them.
 #include <cstring>
 
-#include "expand/engine.h"
-#include "expand/output.h"
+#include "expand/sensors.h"
 #include "sources/datacache.h"
+#include "expand/state.h"
 #include "sources/statuscache_query.h"
 
 namespace {
@@ -139,23 +139,6 @@ namespace {
 constexpr size_t sensor_value_size = 10;
 constexpr size_t optics_text_size = 64;
 
-constexpr formatname_description sensor_descriptions[] = {
-    {"#av", "tenths value / 10, %.1f", "", "#av_#s"},
-    {"#gv", "first integer value", "", "#gv_#s"},
-    {"#Gv", "second integer value", "", "#Gv_#s"},
-    {"#hv", "exposure time as 1/%.1f of a second", "", "#hv_#s"},
-    {"#al", "lower limit of the tenths value", "", "#al_#s"},
-    {"#ah", "upper limit of the tenths value", "", "#ah_#s"},
-    {"#gl", "lower limit of the first integer value", "", "#gl_#s"},
-    {"#gh", "upper limit of the first integer value", "", "#gh_#s"},
-    {"#Gl", "lower limit of the second integer value", "", "#Gl_#s"},
-    {"#Gh", "upper limit of the second integer value", "", "#Gh_#s"},
-    {"#hl", "lower limit of the exposure time (cut to 9 characters)", "", "#hl_#s"},
-    {"#hh", "upper limit of the exposure time", "", "#hh_#s"},
-    {"#lv", "optics value, %.1f", "", "#lv_#s"},
-    {"#ln", "lens name (status cache LENS/INFO)", "", "#ln_#s"},
-};
-
 // A sensor value that is empty leaves its selector in the template; one
 // that does not fit is dropped, and the expansion goes on.
 step camera_value(expansion &x, const char *at, unsigned type) noexcept {
@@ -171,8 +154,6 @@ step camera_value(expansion &x, const char *at, unsigned type) noexcept {
 }
 
 }  // namespace
-
-std::span<const formatname_description> descriptions() noexcept { return sensor_descriptions; }
 
 step tenths_value(expansion &x, const char *at) noexcept { return camera_value(x, at, SENSOR_VALUE_TENTHS); }
 step first_integer(expansion &x, const char *at) noexcept { return camera_value(x, at, SENSOR_VALUE_INT_FIRST); }

@@ -8,8 +8,7 @@
 // reaches past the template's end.
 #include <cstring>
 
-#include "expand/engine.h"
-#include "expand/output.h"
+#include "expand/temperature_fan_daynight.h"
 #include "numbers.h"
 #include "sources/statuscache_query.h"
 
@@ -106,22 +105,6 @@ element read_day_night(const char *at) noexcept {
     if (at[2] != 'n') return {2, at[2] == '\0' ? shape::unfinished : shape::gives_nothing};
     return {3, shape::whole, 'n'};
 }
-
-namespace {
-
-constexpr formatname_description temperature_descriptions[] = {
-    {"#U", "status of fan N", "N: the fan, from 1", "#U1_#s"},
-    {"#TC", "sensor N in Celsius, %.1f and a blank", "N: the temperature sensor, from 1", "#TC1_#s"},
-    {"#TF", "sensor N in Fahrenheit", "N: the temperature sensor, from 1", "#TF1_#s"},
-    {"#dn", "day/night state of the video source", "", "#dn_#s"},
-    {"#JC", "image temperature, Celsius", "", "#JC_#s"},
-    {"#JF", "image temperature, Fahrenheit", "", "#JF_#s"},
-    {"#JA", "temperature of measurement area N (1 or 2 digits)", "N: the area, 0 to 9 or 10 to 99", "#JA1_#s"},
-};
-
-}  // namespace
-
-std::span<const formatname_description> descriptions() noexcept { return temperature_descriptions; }
 
 // Each handler reads its element with the reader above, inlined into it
 // (flatten): a call per modifier for a few comparisons costs more than

@@ -1,5 +1,6 @@
 #include "expand/time_format.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <clocale>
@@ -8,6 +9,7 @@
 #include <locale.h>
 
 #include "expand/bytes.h"
+#include "numbers.h"
 
 namespace fn {
 
@@ -24,17 +26,6 @@ size_t strftime_whole(char *dst, size_t size, const char *format, const struct t
 constexpr const char *day_names[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 constexpr const char *month_names[] = {"January", "February", "March",     "April",   "May",      "June",
                                        "July",    "August",   "September", "October", "November", "December"};
-
-// "00" to "99", two characters each.
-constexpr struct two_digit_table {
-    char pair[200];
-    constexpr two_digit_table() : pair{} {
-        for (int i = 0; i < 100; ++i) {
-            pair[2 * i] = static_cast<char>('0' + i / 10);
-            pair[2 * i + 1] = static_cast<char>('0' + i % 10);
-        }
-    }
-} two_digits;
 
 // Whether LC_TIME is the C/POSIX locale for this thread: the global locale
 // named "C" or "POSIX". A thread's own locale (uselocale) is left to
@@ -90,7 +81,7 @@ public:
         // The common codes first: two digits from a table.
         const int8_t k = pair_index[static_cast<unsigned char>(c)];
         if (k >= 0 && pairs_[k] != no_pair && limit_ - out_ >= 2) {
-            std::memcpy(out_, &two_digits.pair[2 * pairs_[k]], 2);
+            std::memcpy(out_, &digit_pairs[2 * pairs_[k]], 2);
             out_ += 2;
             return result::printed;
         }
@@ -221,7 +212,7 @@ private:
 
     // The writers below have room: code() made sure of it.
     result pair(unsigned v) noexcept {
-        std::memcpy(out_, &two_digits.pair[2 * (v % 100)], 2);
+        std::memcpy(out_, &digit_pairs[2 * (v % 100)], 2);
         out_ += 2;
         return result::printed;
     }
@@ -263,9 +254,75 @@ private:
     uint8_t pairs_[8] = {no_pair, no_pair, no_pair, no_pair, no_pair, no_pair, no_pair, no_pair};
 };
 
-}  // namespace
+// Where quick_format finds each quick code's value: "%Y" first, the only
+// one four digits wide.
+constexpr std::array<uint8_t, 256> quick_code_index = [] {
+    std::array<uint8_t, 256> t{};
+    const char order[] = "YymdHMS";
+    for (uint8_t i = 0; i < 7; ++i) t[static_cast<unsigned char>(order[i])] = i;
+    return t;
+}();
 
-size_t format_time(char *dst, size_t size, char *raw, size_t n, const struct tm &local) noexcept {
+// Formats the raw text as strftime would when its only '%' are the quick
+// codes recorded during the walk, which print fixed-width digits in every
+// locale: the common file name, with no search for its codes. Returns
+// false when the text needs the general path after all (the year has
+// other than four digits). Otherwise *result is strftime's result: the
+// length, or 0 when the text does not fit into size bytes.
+bool quick_format(char *dst, size_t size, const char *raw, size_t n, const size_t *at, const char *code,
+                  size_t codes, const struct tm &local, size_t *result) noexcept {
+    // tm_year may be as large as INT_MAX: the test comes before the sum.
+    if (local.tm_year < 1000 - 1900 || local.tm_year > 9999 - 1900) return false;
+    const int year = local.tm_year + 1900;
+    const size_t length = n + (codes ? static_cast<size_t>(std::count(code, code + codes, 'Y')) * 2 : 0);
+    if (length >= size) {
+        *result = 0;
+        return true;
+    }
+    // Each code's text, its digits first in four bytes, and its width. One
+    // loop, no branch that depends on which code comes: pieces of up to
+    // eight bytes and the texts are written whole, as long as the result
+    // has room for them, and what they write past their own end the next
+    // piece or text writes over.
+    char texts[7][4];
+    put_fixed_digits(texts[0], static_cast<unsigned>(year), 4);
+    put_fixed_digits(texts[1], static_cast<unsigned>(year % 100), 2);
+    put_fixed_digits(texts[2], static_cast<unsigned>(local.tm_mon + 1), 2);
+    put_fixed_digits(texts[3], static_cast<unsigned>(local.tm_mday), 2);
+    put_fixed_digits(texts[4], static_cast<unsigned>(local.tm_hour), 2);
+    put_fixed_digits(texts[5], static_cast<unsigned>(local.tm_min), 2);
+    put_fixed_digits(texts[6], static_cast<unsigned>(local.tm_sec), 2);
+    char *out = dst;
+    char *const end = dst + length;
+    size_t from = 0;
+    for (size_t i = 0; i < codes; ++i) {
+        // The raw text read here ends before dst + length does, inside
+        // the scratch buffer: the result is at least as long.
+        const size_t piece = at[i] - from;
+        if (piece <= 8 && end - out >= 8)
+            std::memcpy(out, raw + from, 8);
+        else
+            copy_small(out, raw + from, piece);
+        out += piece;
+        const unsigned k = quick_code_index[static_cast<unsigned char>(code[i])];
+        const size_t width = k == 0 ? 4 : 2;
+        // A text of four always has room for four.
+        if (end - out >= 4)
+            std::memcpy(out, texts[k], 4);
+        else
+            std::memcpy(out, texts[k], 2);
+        out += width;
+        from = at[i] + 2;
+    }
+    copy_small(out, raw + from, n - from);
+    out += n - from;
+    *out = '\0';
+    *result = length;
+    return true;
+}
+
+// Every raw text that the quick path does not print.
+[[gnu::noinline]] size_t format_general(char *dst, size_t size, char *raw, size_t n, const struct tm &local) noexcept {
     raw[n] = '\0';
     if (size == 0) return 0;
     // strftime's result stays below size: at most size - 1 characters.
@@ -300,6 +357,16 @@ size_t format_time(char *dst, size_t size, char *raw, size_t n, const struct tm 
     if (length == 0) return 0;
     dst[length] = '\0';
     return length;
+}
+
+}  // namespace
+
+size_t format_time(char *dst, size_t size, char *raw, size_t n, const struct tm &local,
+                   const quick_codes *quick) noexcept {
+    size_t quick_result;
+    if (quick != nullptr && quick_format(dst, size, raw, n, quick->at, quick->code, quick->count, local, &quick_result))
+        return quick_result;
+    return format_general(dst, size, raw, n, local);
 }
 
 }  // namespace fn

@@ -1,4 +1,4 @@
-// The final stage's time formatting: the raw text through strftime's
+// The time printer of the final stage, for every raw text: strftime's
 // rules, with the codes whose text the engine knows printed directly.
 #pragma once
 
@@ -21,6 +21,17 @@ namespace fn {
 // strftime on its own. A flag, a width, an E or O form, or a code that
 // comes out empty sends the whole text through strftime. The cost is
 // linear in the text, whatever its count of codes.
-size_t format_time(char *dst, size_t size, char *raw, size_t n, const struct tm &local) noexcept;
+//
+// With quick, the raw text's only '%' are the file-name codes the walk
+// noted at quick's positions ("%Y", "%y", "%m", "%d", "%H", "%M", "%S",
+// which print fixed-width digits in every locale), and those are printed
+// without a search for them.
+struct quick_codes {
+    const size_t *at;
+    const char *code;
+    size_t count;
+};
+size_t format_time(char *dst, size_t size, char *raw, size_t n, const struct tm &local,
+                   const quick_codes *quick = nullptr) noexcept;
 
 }  // namespace fn

@@ -11,6 +11,7 @@
 #include "catalogue/catalogue.h"
 #include "check/check.h"
 #include "expand/engine.h"
+#include "expand/families.h"
 #include "formatname.h"
 
 namespace {
@@ -301,28 +302,33 @@ bool make_preview(formatname_explanation &x, const char *keep, formatname_contex
     }
 }
 
-// Codes by section, in the order a palette shows them.
-struct section_codes {
-    const char *section;
-    const char *codes[26];
-};
-constexpr section_codes offer_order[] = {
-    {"time", {"%Y", "%y", "%C", "%G", "%g", "%m", "%b", "%B", "%h", "%d", "%e", "%j", "%a", "%A", "%u", "%w", "%U",
-              "%V", "%W", "%H", "%I", "%k", "%l", "%M", "%S", nullptr}},
-    {"time", {"%v", "%f", "%s", "%p", "%P", "%z", "%Z", "%c", "%x", "%X", "%D", "%F", "%r", "%R", "%T", "%n", nullptr}},
-    {"event", {"#e", "#E", "#t", "#w", "#u", "#N", "#f", "#v", "#V", nullptr}},
-    {"sequence", {"#s", "#S", nullptr}},
-    {"host", {"#c", "#r", "#R", "#b", "#B", nullptr}},
-    {"network", {"#i", "#m", "#M", "#n", nullptr}},
-    {"ptz", {"#x", "#y", "#z", "#Z", "#p", "#P", nullptr}},
-    {"temperature", {"#TC", "#TF", "#JC", "#JF", "#JA", nullptr}},
-    {"fan", {"#U", nullptr}},
-    {"day-night", {"#dn", nullptr}},
-    {"dynamic-text", {"#D", nullptr}},
-    {"mqtt", {"#XM", nullptr}},
-    {"sensor", {"#av", "#gv", "#Gv", "#hv", "#al", "#ah", "#gl", "#gh", "#Gl", "#Gh", "#hl", "#hh", "#lv", "#ln",
-                nullptr}},
-    {"literal", {"%%", "##", "%t", nullptr}},
+// strftime's conversions that the engine hands on and no row has; the
+// whole offer lists them with the time codes. The E and O forms are
+// variants of their codes and are not listed.
+constexpr const char *extra_time_codes[] = {"%P", "%x", "%n"};
+
+// Adds one code to the whole offer.
+struct offer_list {
+    formatname_offer *out;
+    size_t capacity;
+    const formatname_modifier *catalogue;
+    size_t count = 0;
+
+    void add(const char *code, const char *section, const formatname_description *d) noexcept {
+        if (count < capacity && out != nullptr) {
+            bool offered = false;
+            for (size_t i = 0; i <= FORMATNAME_MODIFIER_COUNT && catalogue[i].listed; ++i)
+                offered = offered || (catalogue[i].text != nullptr && std::strcmp(catalogue[i].text, code) == 0);
+            const char *at = d->example[0] != '\0' ? std::strstr(d->example, code) : nullptr;
+            formatname_element e{};
+            if (at == nullptr || !formatname_describe_element(at, nullptr, &e)) {
+                at = code;
+                e.span.length = std::strlen(code);
+            }
+            out[count] = {code, section, d, offered, at, e.span.length};
+        }
+        ++count;
+    }
 };
 
 }  // namespace
@@ -420,26 +426,18 @@ formatname_explanation *formatname_explain(const char *tmpl, const char *keep, f
 size_t formatname_list_all(formatname_offer *offers, size_t capacity) noexcept {
     formatname_modifier *list = formatname_get_modifiers();
     if (list == nullptr) return 0;
-    size_t n = 0;
-    for (const section_codes &s : offer_order)
-        for (const char *const *code = s.codes; *code != nullptr; ++code) {
-            if (n < capacity && offers != nullptr) {
-                bool offered = false;
-                for (size_t i = 0; i <= FORMATNAME_MODIFIER_COUNT && list[i].listed; ++i)
-                    offered = offered || (list[i].text != nullptr && std::strcmp(list[i].text, *code) == 0);
-                const formatname_description *d = formatname_describe_at(*code);
-                const char *at = d->example[0] != '\0' ? std::strstr(d->example, *code) : nullptr;
-                formatname_element e{};
-                if (at == nullptr || !formatname_describe_element(at, nullptr, &e)) {
-                    at = *code;
-                    e.span.length = std::strlen(*code);
-                }
-                offers[n] = {*code, s.section, d, offered, at, e.span.length};
-            }
-            ++n;
-        }
+    offer_list offer{offers, capacity, list};
+    // By section in the order of the reference, each in the order of its
+    // rows; names that no modifier expands are no part of it.
+    for (auto part = fn::section::time; part != fn::section::unexpanded;
+         part = static_cast<fn::section>(static_cast<int>(part) + 1)) {
+        for (const fn::modifier_row &r : fn::all_rows)
+            if (r.part == part) offer.add(r.description.code, fn::section_name(part), &r.description);
+        if (part == fn::section::time)
+            for (const char *code : extra_time_codes) offer.add(code, fn::section_name(part), time_form(code));
+    }
     formatname_release_modifiers(list);
-    return n;
+    return offer.count;
 }
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 
 #include "formatname.h"
 #include "ignored.h"
+#include "stack_or_heap.h"
 
 namespace fn {
 
@@ -37,14 +38,9 @@ bool query_group(const char *group, std::span<sc_item> items) noexcept {
     if (items.size() > max_requests) return false;
     // The list of a few requests is on the stack, which a camera's threads
     // have little of; only the areas' long one is allocated.
-    sc_item *on_stack[short_query + 1];
-    sc_item **list = items.size() <= short_query
-                         ? on_stack
-                         : static_cast<sc_item **>(std::malloc((items.size() + 1) * sizeof(sc_item *)));
-    if (list == nullptr) return false;
-    const bool found = ask_group(group, list, items);
-    if (list != on_stack) std::free(list);
-    return found;
+    stack_or_heap<sc_item *, short_query + 1> list(items.size() + 1);
+    if (list.get() == nullptr) return false;
+    return ask_group(group, list.get(), items);
 }
 
 
@@ -92,18 +88,12 @@ int32_t query_area_temperature(int32_t area) noexcept {
     if (!query_group("AREA TEMPERATURES", len_items) || len <= 0) return no_temperature;
     const size_t count = static_cast<size_t>(len) < max_requests ? static_cast<size_t>(len) : max_requests;
     // The requests and readings of a few areas are on the stack; those of
-    // more (up to 255, 10 KiB) are allocated, in one block.
-    sc_item items_on_stack[short_query];
-    area_reading readings_on_stack[short_query];
-    sc_item *items = items_on_stack;
-    area_reading *readings = readings_on_stack;
-    void *block = nullptr;
-    if (count > short_query) {
-        block = std::malloc(count * (sizeof(sc_item) + sizeof(area_reading)));
-        if (block == nullptr) return no_temperature;
-        items = static_cast<sc_item *>(block);
-        readings = reinterpret_cast<area_reading *>(items + count);
-    }
+    // more (up to 255, 10 KiB) are allocated.
+    stack_or_heap<sc_item, short_query> item_room(count);
+    stack_or_heap<area_reading, short_query> reading_room(count);
+    sc_item *const items = item_room.get();
+    area_reading *const readings = reading_room.get();
+    if (items == nullptr || readings == nullptr) return no_temperature;
     for (size_t i = 0; i < count; ++i)
         items[i] = request(area_key_table.key[i + 1], sizeof readings[i], &readings[i]);
     int32_t temperature = no_temperature;
@@ -114,7 +104,6 @@ int32_t query_area_temperature(int32_t area) noexcept {
                 break;
             }
     }
-    std::free(block);
     return temperature;
 }
 

@@ -17,6 +17,7 @@
 
 #include "check/check.h"
 #include "expand/engine.h"
+#include "expand/families.h"
 #include "fake_datacache.h"
 #include "formatname.h"
 #include "test_support.h"
@@ -164,6 +165,27 @@ TEST_F(Agreement, ObservesTheWalk) {
     observed = nullptr;
     EXPECT_EQ(engine, (steps{{1, 5}, {7, 2}, {9, 2}, {12, 2}, {14, 1}}));
     EXPECT_EQ(first_disagreement(one, nullptr), "");
+}
+
+// The dispatch takes the reader and the handler of a letter from its rows:
+// every row of a letter must name the same ones, and a row the dispatch
+// does not see names none.
+TEST(Rows, OneReaderAndHandlerPerLetter) {
+    for (const fn::modifier_row &a : fn::all_rows) {
+        SCOPED_TRACE(a.description.code);
+        if (a.letter() == 0) {
+            EXPECT_EQ(a.read, nullptr);
+            EXPECT_EQ(a.expand, nullptr);
+            continue;
+        }
+        EXPECT_NE(a.read, nullptr);
+        EXPECT_NE(a.expand, nullptr);
+        for (const fn::modifier_row &b : fn::all_rows) {
+            if (b.letter() != a.letter()) continue;
+            EXPECT_EQ(a.read, b.read) << b.description.code;
+            EXPECT_EQ(a.expand, b.expand) << b.description.code;
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+// Dynamic overlay texts, expanded in place, and MQTT topics.
+#pragma once
+
+#include "expand/row.h"
+
+namespace fn::dynamic_text {
+
+element read_dynamic_text(const char *at) noexcept;
+element read_mqtt(const char *at) noexcept;
+step dynamic_text(expansion &, const char *) noexcept;
+step mqtt(expansion &, const char *) noexcept;
+
+inline constexpr modifier_row rows[] = {
+    {{"#XM", "payload (#XMP) or data text (#XMD) of MQTT topic N", "P or D, then N: the topic", "#XMP1_#s"},
+     section::mqtt, listing::listed, false, nullptr, read_mqtt, mqtt, false},
+    {{"#D", "the video source's dynamic text, itself expanded",
+      "N, optional: dynamic text number N instead, 1 or 2 digits", "#D_#s"},
+     section::dynamic_text, listing::listed, false, nullptr, read_dynamic_text, dynamic_text, true},
+};
+
+}  // namespace fn::dynamic_text

@@ -1,0 +1,111 @@
+// One row per code: what a family file says of each of its codes, in one
+// place. The engine's dispatch, the checker, the descriptions and the
+// catalogue are all built from these rows at compile time.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "expand/output.h"
+#include "formatname.h"
+
+namespace fn {
+
+// The parts of the reference a code belongs to, for a list by section.
+enum class section : uint8_t {
+    time,
+    text,
+    event,
+    sequence,
+    host_value,
+    network,
+    ptz,
+    temperature,
+    fan,
+    day_night,
+    dynamic_text,
+    mqtt,
+    sensor,
+    optics,
+    unexpanded,
+};
+
+constexpr const char *section_name(section s) noexcept {
+    switch (s) {
+        case section::time: return "time";
+        case section::text: return "text";
+        case section::event: return "event";
+        case section::sequence: return "sequence";
+        case section::host_value: return "host value";
+        case section::network: return "network";
+        case section::ptz: return "PTZ";
+        case section::temperature: return "temperature";
+        case section::fan: return "fan";
+        case section::day_night: return "day/night";
+        case section::dynamic_text: return "dynamic text";
+        case section::mqtt: return "MQTT";
+        case section::sensor: return "sensor";
+        case section::optics: return "optics";
+        case section::unexpanded: return "unexpanded";
+    }
+    return "";
+}
+
+// Whether this camera can supply a code's data now; asked at every listing.
+using probe = bool (*)() noexcept;
+
+// Whether the catalogue offers a code by default.
+enum class listing : uint8_t { listed, unlisted };
+
+struct modifier_row {
+    // The code as the catalogue writes it ("#TC", "%Y", "##"), its
+    // meaning, its argument and an example.
+    formatname_description description;
+    section part;
+    listing offer = listing::listed;
+    // Carried in the catalogue's row for callers.
+    bool marked = false;
+    // Whether the catalogue offers the code on this camera; null: always.
+    probe offered = nullptr;
+    // For a '#' modifier of a family: how many template characters it
+    // takes and in which form, and what it renders. Rows that share a
+    // letter ("#TC", "#TF") share these. Null for the engine's own codes,
+    // the time codes, and names that no modifier expands (section
+    // unexpanded).
+    reader read = nullptr;
+    handler expand = nullptr;
+    // The modifier reads or fills the context: without one the call ends
+    // with an empty result instead of running the handler.
+    bool needs_context = false;
+    // The code gives two files of one second different names (a sequence
+    // number, a fraction of a second, the file's own name).
+    bool distinguishes_files = false;
+
+    constexpr std::string_view code() const noexcept { return description.code; }
+    // The byte after '#' that selects the handler, or '\0' for a row the
+    // dispatch does not see: a '%' code, "##", a name no modifier expands.
+    // Told from the code and the section, not from the handler: a function's
+    // address is no constant under the sanitizers' null checks.
+    constexpr unsigned char letter() const noexcept {
+        const bool dispatched =
+            description.code[0] == '#' && description.code[1] != '#' && part != section::unexpanded;
+        return dispatched ? static_cast<unsigned char>(description.code[1]) : 0;
+    }
+};
+
+// The rows of several lists in one, in the order given.
+template <size_t... N>
+constexpr std::array<modifier_row, (N + ...)> join_rows(const modifier_row (&... lists)[N]) noexcept {
+    std::array<modifier_row, (N + ...)> all{};
+    size_t k = 0;
+    (
+        [&] {
+            for (const modifier_row &r : lists) all[k++] = r;
+        }(),
+        ...);
+    return all;
+}
+
+}  // namespace fn
