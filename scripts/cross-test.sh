@@ -36,7 +36,8 @@
 # A way that is named and does not work ends the run before the build,
 # with what is missing.
 #
-# Build tree: build-cross/TARGET/. JOBS overrides the parallelism.
+# Build tree: build-cross/TARGET/, or FORMATNAME_CROSS_BUILD. JOBS overrides
+# the parallelism.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/packages.sh
@@ -77,7 +78,7 @@ esac
 
 jobs=${JOBS:-$(nproc)}
 started=$SECONDS
-dir=build-cross/$target
+dir=${FORMATNAME_CROSS_BUILD:-build-cross/$target}
 
 # What a chroot or a container may lack, before anything takes long.
 [[ -r /proc/self/status ]] || die "/proc is not mounted (a chroot?): mount -t proc proc /proc"
@@ -201,14 +202,20 @@ try_way() {
                 printf "%b" "$1" >/proc/sys/fs/binfmt_misc/register &&
                 QEMU_LD_PREFIX=$2 exec "$3" LONG_BIT' bash "$entry" "$sysroot" "$probe" 2>&1
             ;;
-        binfmt) QEMU_LD_PREFIX=$sysroot timeout 20 "$probe" LONG_BIT 2>&1 ;;
+        # Through bash: execvp would hand a program the kernel refuses to sh.
+        binfmt) QEMU_LD_PREFIX=$sysroot timeout 20 bash -c 'exec "$0" LONG_BIT' "$probe" 2>&1 ;;
         emulator) timeout 20 "$qemu_path" -L "$sysroot" "$probe" LONG_BIT 2>&1 ;;
     esac
 }
+# Leaves in $why what a way that does not work answered.
 works() {
     local out
-    out=$(try_way "$1") && [[ $out == "$bits" ]] && return 0
-    why=$(head -n 3 <<<"${out:-no answer}" | tr '\n' ' ')
+    if out=$(try_way "$1"); then
+        [[ $out == "$bits" ]] && return 0
+        why="getconf LONG_BIT answered '$out', not $bits"
+    else
+        why=$(grep -m1 . <<<"${out:-no answer}" | sed 's/^.*: line 1: //')
+    fi
     return 1
 }
 
