@@ -119,19 +119,21 @@ binfmt_of_our_own() {
         mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc 2>/dev/null
 }
 
-# Each case: a name, where it runs, FORMATNAME_CROSS_RUN, whether the run
-# passes (pass) or ends before the build (fail), and the texts its output
-# holds, split by '^': the way taken and why not the others, or what is
-# missing.
+# Each case: a name, what runs (cross: cross-test.sh TARGET; userns: the
+# namespace it starts its tests in, on its own), where it runs,
+# FORMATNAME_CROSS_RUN, whether the run passes (pass) or ends before the
+# build (fail), and the texts its output holds, split by '^': the way taken
+# and why not the others, or what is missing.
 cases=(
-    "namespace forced off|here|emulator|pass|target programs run through the emulator"
-    "chroot, any way|chroot||pass|target programs run through the emulator^(no namespace: user namespaces are refused here^(no binfmt_misc entry runs them: "
-    "chroot under Debian's entry|chroot-binfmt||pass|target programs run through the machine's binfmt_misc entry"
-    "chroot, namespace named|chroot|namespace|fail|error: no namespace of the run's own: user namespaces are refused here"
-    "chroot, no binfmt_misc entry named|chroot|binfmt|fail|error: the kernel does not run $arch programs itself"
-    "chroot without /proc|chroot-noproc||fail|error: /proc is not mounted (a chroot?): mount -t proc proc /proc"
-    "chroot, the emulator no program|chroot-noqemu||fail|error: $qemu_path does not run the target's^apt-get install --reinstall qemu-user-static"
-    "a way that is none|here|qemu|fail|error: FORMATNAME_CROSS_RUN is 'qemu': auto, namespace, binfmt or emulator"
+    "namespace forced off|cross|here|emulator|pass|target programs run through the emulator"
+    "chroot, any way|cross|chroot||pass|target programs run through the emulator^(no namespace: user namespaces are refused here^(no binfmt_misc entry runs them: "
+    "chroot under Debian's entry|cross|chroot-binfmt||pass|target programs run through the machine's binfmt_misc entry"
+    "chroot, namespace named|cross|chroot|namespace|fail|error: no namespace of the run's own: user namespaces are refused here"
+    "chroot, the namespace started anyway|userns|chroot||fail|error: no user namespace with every id mapped"
+    "chroot, no binfmt_misc entry named|cross|chroot|binfmt|fail|error: the kernel does not run $arch programs itself"
+    "chroot without /proc|cross|chroot-noproc||fail|error: /proc is not mounted (a chroot?): mount -t proc proc /proc"
+    "chroot, the emulator no program|cross|chroot-noqemu||fail|error: $qemu_path does not run the target's^apt-get install --reinstall qemu-user-static"
+    "a way that is none|cross|here|qemu|fail|error: FORMATNAME_CROSS_RUN is 'qemu': auto, namespace, binfmt or emulator"
 )
 # A set-up step that fails ends the run within this many seconds.
 fail_within=30
@@ -158,7 +160,7 @@ problem() {
 passed=0 failed=0 skipped=0
 n=0
 for c in "${cases[@]}"; do
-    IFS='|' read -r name where way expect texts <<<"$c"
+    IFS='|' read -r name what where way expect texts <<<"$c"
     IFS='^' read -r -a texts <<<"$texts"
     n=$((n + 1))
     if [[ $where == chroot-binfmt ]] && ! binfmt_of_our_own; then
@@ -170,7 +172,12 @@ for c in "${cases[@]}"; do
     limit=3600
     [[ $expect == fail ]] && limit=$((fail_within * 2))
     t0=$SECONDS
-    FORMATNAME_CROSS_RUN=$way run "$where" timeout "$limit" bash scripts/cross-test.sh "$target" >"$log" 2>&1
+    if [[ $what == userns ]]; then
+        command=(bash -c 'source scripts/userns.sh && run_in_namespace true')
+    else
+        command=(bash scripts/cross-test.sh "$target")
+    fi
+    FORMATNAME_CROSS_RUN=$way run "$where" timeout "$limit" "${command[@]}" >"$log" 2>&1
     status=$?
     took=$((SECONDS - t0))
     wrong=$(problem "$expect" "$status" "$took" "$log" "${texts[@]}")
