@@ -43,7 +43,7 @@ add_test(NAME install
           ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${CMAKE_INSTALL_PREFIX}
           ${CMAKE_INSTALL_LIBDIR} ${CMAKE_INSTALL_INCLUDEDIR} ${CMAKE_INSTALL_BINDIR}
           ${CMAKE_INSTALL_MANDIR} ${CMAKE_INSTALL_DATAROOTDIR}
-          ${CMAKE_C_COMPILER} "${FORMATNAME_CONSUMER_FLAGS}")
+          ${CMAKE_C_COMPILER} "${FORMATNAME_CONSUMER_FLAGS}" ${FORMATNAME_TEST_EMULATOR})
 
 if(FORMATNAME_SYSTEM_STATUSCACHE)
   set(FORMATNAME_TOOL_STATUSCACHE system)
@@ -52,7 +52,7 @@ else()
 endif()
 add_test(NAME tool
   COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/tool_test.sh
-          $<TARGET_FILE:formatname_tool> ${FORMATNAME_TOOL_STATUSCACHE})
+          ${FORMATNAME_TEST_TOOL} ${FORMATNAME_TOOL_STATUSCACHE})
 
 # No shipped binary needs the C++ runtime (the stand-in's own check is in
 # statuscache.cmake). A sanitizer build's library does, through the
@@ -70,14 +70,14 @@ find_program(FORMATNAME_PYTHON python3)
 if(FORMATNAME_PYTHON)
   add_test(NAME manpages
     COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/manpages_test.sh
-            $<TARGET_FILE:formatname_tool> ${PROJECT_SOURCE_DIR} ${FORMATNAME_PYTHON})
+            ${FORMATNAME_TEST_TOOL} ${PROJECT_SOURCE_DIR} ${FORMATNAME_PYTHON})
   set_tests_properties(manpages PROPERTIES LABELS project)
 else()
   message(STATUS "No python3: the manual pages are not checked against --help and the header")
 endif()
 add_test(NAME completion
   COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/completion_test.sh
-          $<TARGET_FILE:formatname_tool> ${PROJECT_SOURCE_DIR}/completion/formatname)
+          ${FORMATNAME_TEST_TOOL} ${PROJECT_SOURCE_DIR}/completion/formatname)
 
 set_tests_properties(exports install PROPERTIES LABELS project)
 set_tests_properties(completion PROPERTIES LABELS shell)
@@ -103,7 +103,8 @@ add_test(NAME time_hosts
   COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/time_host_test.sh
           ${CMAKE_C_COMPILER} ${CMAKE_CXX_COMPILER} ${PROJECT_SOURCE_DIR}
           $<TARGET_FILE_DIR:formatname> $<TARGET_FILE_DIR:statuscache>
-          ${FORMATNAME_WIDE_TIME} ${FORMATNAME_TIME_FORMS_FLAG} "${FORMATNAME_CONSUMER_FLAGS}")
+          ${FORMATNAME_WIDE_TIME} ${FORMATNAME_TIME_FORMS_FLAG} "${FORMATNAME_CONSUMER_FLAGS}"
+          ${FORMATNAME_TEST_EMULATOR})
 set_tests_properties(time_hosts PROPERTIES LABELS project)
 
 # The data cache requests under the other _IOR encoding, compiled only.

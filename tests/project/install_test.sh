@@ -8,9 +8,11 @@
 # starts without LD_LIBRARY_PATH or ldconfig. The manual pages and the bash
 # completion are installed.
 #
-# Usage: install_test.sh BUILD_DIR SOURCE_DIR PREFIX LIBDIR INCLUDEDIR BINDIR MANDIR DATAROOTDIR CC [EXTRA_FLAGS]
+# Usage: install_test.sh BUILD_DIR SOURCE_DIR PREFIX LIBDIR INCLUDEDIR BINDIR MANDIR DATAROOTDIR CC [EXTRA_FLAGS [EMULATOR...]]
 #   EXTRA_FLAGS: compiler and linker flags the consumer needs to load this
 #   build's library (the sanitizer flags of a sanitizer build).
+#   EMULATOR: the command that starts a cross build's programs, when the
+#   kernel does not.
 set -u
 build=${1:?build dir}
 source=${2:?source dir}
@@ -22,6 +24,7 @@ mandir=${7:?mandir}
 datarootdir=${8:?datarootdir}
 cc=${9:?C compiler}
 extra=${10:-}
+emulator=("${@:11}")
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -61,7 +64,7 @@ if [[ -e $build/platform/statuscache ]]; then
 fi
 
 run_installed() {
-    LD_LIBRARY_PATH=$lib TZ=UTC "$@"
+    LD_LIBRARY_PATH=$lib TZ=UTC "${emulator[@]}" "$@"
 }
 
 # pkg-config, looking into the DESTDIR as into a sysroot.
@@ -86,9 +89,11 @@ out=$(run_installed "$scratch/cmake-consumer/consumer") || fail "consumer built 
 
 # The installed tool runs from the installed library, which its RUNPATH
 # names: no LD_LIBRARY_PATH, no ldconfig.
-out=$(env -u LD_LIBRARY_PATH "$bin/formatname" --no-time 'installed') || fail "installed tool did not run"
+out=$(env -u LD_LIBRARY_PATH "${emulator[@]}" "$bin/formatname" --no-time 'installed') || fail "installed tool did not run"
 [[ $out == installed ]] || fail "installed tool printed '$out'"
-loaded=$(env -u LD_LIBRARY_PATH LD_TRACE_LOADED_OBJECTS=1 "$bin/formatname" | grep -E 'libformatname|libstatuscache')
+loaded=$(env -u LD_LIBRARY_PATH LD_TRACE_LOADED_OBJECTS=1 "${emulator[@]}" "$bin/formatname" |
+    grep -E 'libformatname|libstatuscache')
+[[ -n $loaded ]] || fail "the installed tool's loader lists neither libformatname nor libstatuscache"
 [[ $(grep -c "=> $dest" <<<"$loaded") == $(grep -c . <<<"$loaded") ]] ||
     fail "the installed tool loads libraries from outside $dest: $loaded"
 echo "install: header, library, pkg-config and CMake package work from $dest$prefix"
