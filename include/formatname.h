@@ -44,8 +44,9 @@
  * and it stays loaded. Without it "#E" gives nothing. A camera's image
  * carries GLib for the library all the same.
  *
- * Logging goes to syslog(3) as the host has set it up; the library never
- * opens or configures the log.
+ * Logging goes to syslog(3) as the host has set it up, or to a function of
+ * the host's (formatname_set_log_function()); the library never opens or
+ * configures the log.
  *
  * The header is C99 and C++ clean. No call throws.
  */
@@ -84,6 +85,37 @@ extern "C" {
 /* The version of the loaded library, as FORMATNAME_VERSION writes it: a
  * static string, never null. */
 FORMATNAME_API const char *formatname_version(void) FORMATNAME_NOEXCEPT;
+
+/* ------------------------------------------------------------------------ */
+/* Logging                                                                  */
+/* ------------------------------------------------------------------------ */
+
+/*
+ * A host's receiver of the library's messages: priority is the syslog(3)
+ * priority the library gives the message (LOG_ERR, LOG_WARNING, LOG_INFO
+ * or LOG_DEBUG of <syslog.h>), message its whole text without a line end,
+ * valid only during the call, and data the pointer given with the function.
+ */
+typedef void (*formatname_log_function)(int priority, const char *message, void *data);
+
+/*
+ * Hands every message the library logs from now on to function, with data,
+ * instead of syslog(3). A null function goes back to syslog(3), where every
+ * message goes until a function is set. Returns true; false only when
+ * memory runs out, with the setting left as it was.
+ *
+ * Threads: the setting is atomic and may be changed at any time, from any
+ * thread: each message goes whole to the function set before it started,
+ * with that function's data, or to syslog(3), never to a function with
+ * another's data. A message that another thread is handing over while the
+ * setting changes may still reach the function set before: keep what data
+ * points to alive while calls that may log run elsewhere. The function may
+ * be called on any thread that calls the library, on several at once, and
+ * may call the library itself. Each distinct pair of function and data
+ * costs a few bytes for the life of the process.
+ */
+FORMATNAME_API bool formatname_set_log_function(formatname_log_function function,
+                                                void *data) FORMATNAME_NOEXCEPT;
 
 /* ------------------------------------------------------------------------ */
 /* The formatting context                                                   */
