@@ -612,7 +612,10 @@ FORMATNAME_API const char *formatname_finding_text(int kind) FORMATNAME_NOEXCEPT
 FORMATNAME_API const char *formatname_finding_name(int kind) FORMATNAME_NOEXCEPT;
 
 /* Results the library does not act on are stored here; nothing reads it.
- * Stored with relaxed atomic stores, from whichever thread makes the call. */
+ * Stored with relaxed atomic stores, from whichever thread makes the call.
+ * The library stores only into its own variable: a program that defines a
+ * global `ignored` of its own keeps whatever it puts there (and reads its
+ * own, not the library's). */
 FORMATNAME_API extern int ignored;
 
 /* ------------------------------------------------------------------------ */

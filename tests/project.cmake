@@ -116,3 +116,10 @@ add_test(NAME ioctl_other_encoding
           -I${PROJECT_SOURCE_DIR}/include -I${PROJECT_SOURCE_DIR}/src
           ${CMAKE_CURRENT_SOURCE_DIR}/project/ioctl_encoding.cpp)
 set_tests_properties(ioctl_other_encoding PROPERTIES LABELS project)
+
+# A host program with a global `ignored` of its own.
+add_test(NAME ignored_host
+  COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/ignored_host_test.sh
+          ${CMAKE_C_COMPILER} ${PROJECT_SOURCE_DIR} $<TARGET_FILE:formatname>
+          $<TARGET_FILE_DIR:statuscache> "${FORMATNAME_CONSUMER_FLAGS}")
+set_tests_properties(ignored_host PROPERTIES LABELS project)
