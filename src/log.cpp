@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "formatname.h"
 
@@ -59,7 +60,12 @@ void hand_over(const log_sink &sink, int priority, const char *fmt, va_list ap) 
         if (whole != nullptr) std::vsnprintf(whole, static_cast<size_t>(length) + 1, fmt, again);
     }
     va_end(again);
-    sink.function(priority, whole != nullptr ? whole : text, sink.data);
+    // A few messages end with a line end, which syslog drops; the host gets
+    // every message without one, as the header says.
+    char *message = whole != nullptr ? whole : text;
+    const size_t stored = whole != nullptr ? static_cast<size_t>(length) : std::strlen(text);
+    if (stored > 0 && message[stored - 1] == '\n') message[stored - 1] = '\0';
+    sink.function(priority, message, sink.data);
     std::free(whole);
 }
 

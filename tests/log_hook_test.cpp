@@ -5,6 +5,7 @@
 #include <syslog.h>
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -49,7 +50,8 @@ protected:
     int tag = 0;
 };
 
-// Messages of the library's own paths, each at its priority.
+// Messages of the library's own paths, each at its priority, as syslog gets
+// them; the host's function gets the text without a line end.
 struct library_message {
     const char *what;
     void (*cause)();
@@ -57,6 +59,14 @@ struct library_message {
 };
 
 const library_message library_messages[] = {
+    // Written with a line end for syslog, which drops it; so does the hook.
+    {"a sequence file that cannot be written",
+     [] {
+         formatname_context *ctx = formatname_new("door", nullptr, nullptr, nullptr);
+         ctx->seq_file_path = strdup("/nonexistent-directory/door.seq");
+         formatname_exit(ctx);
+     },
+     {LOG_WARNING, "failed to open /nonexistent-directory/door.seq for writing: No such file or directory\n"}},
     {"exit without a context", [] { formatname_exit(nullptr); },
      {LOG_WARNING, "formatname_exit used with NULL argument"}},
     {"creation without an event name",
@@ -78,7 +88,9 @@ TEST_F(log_hook, messages_go_to_the_host_function_while_it_is_set) {
         fnt::clear_logs();
         m.cause();
         EXPECT_TRUE(fnt::logs().empty()) << "nothing goes to syslog while a function is set";
-        EXPECT_EQ(inbox(), (std::vector<received>{{m.expected.priority, m.expected.text, &tag}}));
+        std::string without_line_end = m.expected.text;
+        if (!without_line_end.empty() && without_line_end.back() == '\n') without_line_end.pop_back();
+        EXPECT_EQ(inbox(), (std::vector<received>{{m.expected.priority, without_line_end, &tag}}));
 
         ASSERT_TRUE(formatname_set_log_function(nullptr, &tag));
         inbox().clear();
