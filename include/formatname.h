@@ -39,10 +39,16 @@
  * into more room than 1024 bytes; "#JA" on a camera with more than 16
  * measurement areas allocates the list it asks for (two blocks).
  *
- * GLib (libglib-2.0.so.0) reads /etc/event_desc.list for "#E" and is not
- * linked: the first "#E" that reads the file loads it, once per process,
- * and it stays loaded. Without it "#E" gives nothing. A camera's image
- * carries GLib for the library all the same.
+ * GLib (libglib-2.0.so.0) parses /etc/event_desc.list for "#E" and is not
+ * linked: the first "#E" that has the file to parse loads it, once per
+ * process, and it stays loaded. The library declares it in its ELF note
+ * ".note.dlopen" (feature "event-description", priority "recommended"),
+ * in formatname.pc (Requires.private) and in its CMake package, so that
+ * packaging tools ship it. Without it "#E" gives nothing, and the first
+ * "#E" that needed it logs one warning for the process: "event
+ * descriptions: cannot load libglib-2.0.so.0, "#E" gives nothing: " and
+ * the loader's reason. The file is opened once per description, without
+ * blocking, and read only when it is a regular file of at most 64 KiB.
  *
  * Logging goes to syslog(3) as the host has set it up, or to a function of
  * the host's (formatname_set_log_function()); the library never opens or
