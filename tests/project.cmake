@@ -123,3 +123,11 @@ add_test(NAME ignored_host
           ${CMAKE_C_COMPILER} ${PROJECT_SOURCE_DIR} $<TARGET_FILE:formatname>
           $<TARGET_FILE_DIR:statuscache> "${FORMATNAME_CONSUMER_FLAGS}")
 set_tests_properties(ignored_host PROPERTIES LABELS project)
+
+# GLib, loaded at run time, declared for packaging tools.
+if(FORMATNAME_PYTHON)
+  add_test(NAME dlopen_note
+    COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/dlopen_note_test.sh
+            $<TARGET_FILE:formatname> ${PROJECT_BINARY_DIR}/formatname.pc ${FORMATNAME_PYTHON})
+  set_tests_properties(dlopen_note PROPERTIES LABELS project)
+endif()
