@@ -340,11 +340,7 @@ FORMATNAME_API void formatname_nextstring(formatname_context *ctx) FORMATNAME_NO
  * A program built with _TIME_BITS=64 calls the second pair under the names
  * of the first: the declarations below send it there, and the layout checks
  * at the end of this header fail to compile for a struct timeval of neither
- * width. A program built with a 32-bit time_t passes a time after 2038 with
- * formatstring_time64() and struct formatname_timeval64. A library built
- * with a 32-bit time_t cannot hold such a time: it returns 0 and leaves dst
- * unwritten, as for a failed local time conversion (a time before 1901
- * counts as negative).
+ * width.
  */
 #define FORMATNAME_TIME_FORMS 1
 
@@ -353,20 +349,6 @@ struct formatname_timeval32 {
     int32_t tv_sec;
     int32_t tv_usec;
 };
-
-/* struct timeval of a program built with _TIME_BITS=64. */
-struct formatname_timeval64 {
-    int64_t tv_sec;
-    int64_t tv_usec;
-};
-
-FORMATNAME_API int formatstring_full_time64(char *dst, size_t size, const char *tmpl,
-                                            formatname_context *ctx,
-                                            const struct formatname_timeval64 *when,
-                                            const char *keep) FORMATNAME_NOEXCEPT;
-FORMATNAME_API int formatstring_time64(char *dst, size_t size, const char *tmpl,
-                                       formatname_context *ctx,
-                                       const struct formatname_timeval64 *when) FORMATNAME_NOEXCEPT;
 
 #if defined(FORMATNAME_BUILDING_LIBRARY)
 FORMATNAME_API int formatstring_full(char *dst, size_t size, const char *tmpl,
@@ -400,6 +382,33 @@ FORMATNAME_API int formatstring_full(char *dst, size_t size, const char *tmpl,
 FORMATNAME_API int formatstring(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
                                 const struct timeval *when) FORMATNAME_NOEXCEPT;
 #endif
+
+/* A struct timeval with 64-bit seconds, as every 64-bit CPU and a 32-bit
+ * program built with _TIME_BITS=64 lay it out. */
+struct formatname_timeval64 {
+    int64_t tv_sec;
+    int64_t tv_usec;
+};
+
+/*
+ * formatstring_full() and formatstring() with the time as a struct
+ * formatname_timeval64, exported by every build of the library: a binding
+ * (Python's ctypes, a foreign function interface) that cannot tell the
+ * width of the C library's time_t calls these, with 64-bit seconds and
+ * microseconds, and is right on every CPU. A program built with a 32-bit
+ * time_t passes a time after 2038 this way. Where time_t has 64 bits they
+ * are the same functions as formatstring_full() and formatstring().
+ * A library built with a 32-bit time_t cannot hold a time beyond it: it
+ * returns 0 and leaves dst unwritten, as for a failed local time
+ * conversion (a time before 1901 counts as negative).
+ */
+FORMATNAME_API int formatstring_full_time64(char *dst, size_t size, const char *tmpl,
+                                            formatname_context *ctx,
+                                            const struct formatname_timeval64 *when,
+                                            const char *keep) FORMATNAME_NOEXCEPT;
+FORMATNAME_API int formatstring_time64(char *dst, size_t size, const char *tmpl,
+                                       formatname_context *ctx,
+                                       const struct formatname_timeval64 *when) FORMATNAME_NOEXCEPT;
 
 /*
  * Expands tmpl for the file file_name, whose last path component starts
@@ -649,9 +658,9 @@ FORMATNAME_ASSERT(offsetof(sensor_limits_record, microseconds_high) == 28,
                   "\"sensor_data_limits\": microseconds_high at byte 28");
 FORMATNAME_ASSERT(sizeof(optics_record) == 24, "record \"optics\" is 24 bytes");
 FORMATNAME_ASSERT(offsetof(optics_record, optics_value) == 12, "\"optics\": optics_value at byte 12");
+FORMATNAME_ASSERT(sizeof(struct formatname_timeval64) == 16, "64-bit struct timeval is 16 bytes");
 #if defined(FORMATNAME_TIME_FORMS)
 FORMATNAME_ASSERT(sizeof(struct formatname_timeval32) == 8, "32-bit struct timeval is 8 bytes");
-FORMATNAME_ASSERT(sizeof(struct formatname_timeval64) == 16, "64-bit struct timeval is 16 bytes");
 #if defined(FORMATNAME_TIMEVAL_SIZE)
 FORMATNAME_ASSERT(sizeof(struct timeval) == FORMATNAME_TIMEVAL_SIZE,
                   "struct timeval of this program is neither form the library takes");

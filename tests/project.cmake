@@ -3,8 +3,8 @@
 find_program(FORMATNAME_BASH bash REQUIRED)
 
 # Exactly the listed symbols, under the version node of the linker script.
-# Where struct timeval comes in two widths, the library has the calls that
-# take one in both forms (see formatname.h).
+# Where struct timeval comes in two widths, the calls that take one have
+# both forms (see formatname.h); the time_hosts test below needs to know.
 include(CheckCSourceCompiles)
 set(CMAKE_REQUIRED_INCLUDES ${PROJECT_SOURCE_DIR}/include)
 check_c_source_compiles("#include <formatname.h>
@@ -14,14 +14,6 @@ check_c_source_compiles("#include <formatname.h>
 int main(void) { return 0; }" FORMATNAME_HAS_TIME_FORMS)
 unset(CMAKE_REQUIRED_INCLUDES)
 set(FORMATNAME_EXPORTS ${CMAKE_CURRENT_SOURCE_DIR}/exports.txt)
-if(FORMATNAME_HAS_TIME_FORMS)
-  file(READ ${CMAKE_CURRENT_SOURCE_DIR}/exports.txt exports_all)
-  file(READ ${CMAKE_CURRENT_SOURCE_DIR}/exports-time64.txt exports_time64)
-  set(FORMATNAME_EXPORTS ${CMAKE_CURRENT_BINARY_DIR}/exports.txt)
-  file(WRITE ${FORMATNAME_EXPORTS} "${exports_all}${exports_time64}")
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-    ${CMAKE_CURRENT_SOURCE_DIR}/exports.txt ${CMAKE_CURRENT_SOURCE_DIR}/exports-time64.txt)
-endif()
 add_test(NAME exports
   COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/exports_test.sh
           $<TARGET_FILE:formatname> ${FORMATNAME_EXPORTS}
