@@ -39,6 +39,13 @@
  * into more room than 1024 bytes; "#JA" on a camera with more than 16
  * measurement areas allocates the list it asks for (two blocks).
  *
+ * Stack: no call of this header needs more than 12 KiB of the calling
+ * thread's stack, besides what a log function of the host's needs (the
+ * deepest expansion measured on x86-64, a dynamic text holding "#JA",
+ * "#XMP", a time code and "#E", takes about 12 KiB). A host that starts
+ * threads with small stacks gives each one that calls the library at
+ * least 16 KiB more than its own work needs.
+ *
  * GLib (libglib-2.0.so.0) parses /etc/event_desc.list for "#E" and is not
  * linked: the first "#E" that has the file to parse loads it, once per
  * process, and it stays loaded. The library declares it in its ELF note
@@ -486,9 +493,15 @@ FORMATNAME_API int format_optic_info(char *buf, int size, bool *optics_read, opt
                                      char which) FORMATNAME_NOEXCEPT;
 
 /*
- * Writes the day/night state of video source `source` into buf (len bytes).
- * When the status cache does not answer, all len bytes are set to zero.
- * buf null or len 0 does nothing.
+ * Writes the day/night state of video source `source` into buf (len bytes):
+ * the status cache's text "DAYNIGHT" of group "DN_IS<source>", the word the
+ * camera uses for the mode its image runs in, such as "day" or "night" (the
+ * same text "#dn" writes for the context's video source). The text is
+ * always terminated within len: one longer than len - 1 characters is cut
+ * to len - 1 (the status cache cuts it), so a buffer of 19 bytes, as "#dn"
+ * uses, holds 18 characters. When the status cache does not answer, all
+ * len bytes are set to zero: an empty text. buf null or len 0 does
+ * nothing. Nothing is returned; an empty text means no state is known.
  */
 FORMATNAME_API void get_daynight(int32_t source, char *buf, uint64_t len) FORMATNAME_NOEXCEPT;
 
@@ -496,20 +509,46 @@ FORMATNAME_API void get_daynight(int32_t source, char *buf, uint64_t len) FORMAT
 /* Availability probes                                                      */
 /* ------------------------------------------------------------------------ */
 
-/* Both records "sensor_data" and "sensor_data_limits" exist. */
+/*
+ * Whether this camera has the data of the sensor and optics modifiers, for
+ * a configuration page that offers only what works here (the catalogue's
+ * formatname_get_modifiers() asks the same). Each call looks again; none
+ * caches, logs or reads a record. The first three look for the record's
+ * attribute node of the data cache device,
+ * "/sys/devices/virtual/datacache/datacache0/<record>"; a camera without
+ * the device has none of them.
+ */
+
+/* "sensor_data" and "sensor_data_limits" both exist: the current values
+ * "#av", "#gv", "#Gv" and "#hv" can be shown (each needs both records). */
 FORMATNAME_API bool formatname_sensor_data_exist(void) FORMATNAME_NOEXCEPT;
-/* The record "sensor_data_limits" exists. */
+/* "sensor_data_limits" exists: the limits "#al", "#ah", "#gl", "#gh",
+ * "#Gl", "#Gh", "#hl" and "#hh" can be shown. */
 FORMATNAME_API bool formatname_sensor_data_limits_exist(void) FORMATNAME_NOEXCEPT;
-/* The record "optics" exists. */
+/* "optics" exists: "#lv" can be shown. */
 FORMATNAME_API bool formatname_sensor_optics_exist(void) FORMATNAME_NOEXCEPT;
-/* The status cache holds a lens name. */
+/* The status cache answers for the lens name (group "LENS", key "INFO"):
+ * "#ln" can be shown. One status cache query per call. */
 FORMATNAME_API bool formatname_sensor_optics_lens_name_exist(void) FORMATNAME_NOEXCEPT;
 
 /* ------------------------------------------------------------------------ */
 /* The modifier catalogue                                                   */
 /* ------------------------------------------------------------------------ */
 
-/* One row of the table of codes and modifiers. */
+/*
+ * One row of the table of codes and modifiers.
+ *
+ * `group` sorts the rows for a page that shows them: rows of one group
+ * stand together and the groups ascend through the table. The '%' codes
+ * are in 0 whole dates, 1 times and zones, 2 years, 3 months, 4 weeks,
+ * 5 days, 6 hours, 7 minutes and 8 seconds; then come 9 "#i" to "#TF",
+ * 10 "#b" to "#F", 11 PTZ ("#x" to "#L"), 12 the event ("#e" to "#w"),
+ * 13 sensor and optics values, 14 "#WB" to "#WIS", 15 "#XM", 16 "#s" to
+ * "#JA", 17 "#PWR:..." and 18 "#AQ...". `marked` is a second flag carried
+ * for such a page, true in rows 42 to 44 ("#U", "#TC", "#TF") and 81 to 85
+ * ("#WB" to "#WIS"). The library never reads either field: a host may use
+ * them as it likes, or change them.
+ */
 typedef struct formatname_modifier {
     bool listed;      /* offered by formatname_get_modifiers() */
     const char *text; /* the code as written in a template */

@@ -123,3 +123,9 @@ if(FORMATNAME_PYTHON)
             $<TARGET_FILE:formatname> ${PROJECT_BINARY_DIR}/formatname.pc ${FORMATNAME_PYTHON})
   set_tests_properties(dlopen_note PROPERTIES LABELS project)
 endif()
+
+# A configure for the library alone, as packagers and host projects run it.
+add_test(NAME configure
+  COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/configure_test.sh
+          ${PROJECT_SOURCE_DIR} ${CMAKE_C_COMPILER} ${CMAKE_CXX_COMPILER})
+set_tests_properties(configure PROPERTIES LABELS project TIMEOUT 300)

@@ -6,7 +6,7 @@
 # stand-in lies in the library's own folder, never in the library folder
 # where it would shadow the camera's client library, and the installed tool
 # starts without LD_LIBRARY_PATH or ldconfig. The manual pages and the bash
-# completion are installed.
+# completion are installed, and the uninstall target removes every file.
 #
 # Usage: install_test.sh BUILD_DIR SOURCE_DIR PREFIX LIBDIR INCLUDEDIR BINDIR MANDIR DATAROOTDIR CC [EXTRA_FLAGS]
 #   EXTRA_FLAGS: compiler and linker flags the consumer needs to load this
@@ -91,4 +91,12 @@ out=$(env -u LD_LIBRARY_PATH "$bin/formatname" --no-time 'installed') || fail "i
 loaded=$(env -u LD_LIBRARY_PATH LD_TRACE_LOADED_OBJECTS=1 "$bin/formatname" | grep -E 'libformatname|libstatuscache')
 [[ $(grep -c "=> $dest" <<<"$loaded") == $(grep -c . <<<"$loaded") ]] ||
     fail "the installed tool loads libraries from outside $dest: $loaded"
-echo "install: header, library, pkg-config and CMake package work from $dest$prefix"
+grep -qx 'Requires.private: glib-2.0' "$lib/pkgconfig/formatname.pc" ||
+    fail "the installed formatname.pc does not require glib-2.0 privately"
+
+# Uninstall, under the same DESTDIR: every file the install wrote is gone.
+DESTDIR=$dest cmake --build "$build" --target uninstall >"$scratch/uninstall.log" 2>&1 ||
+    { cat "$scratch/uninstall.log"; fail "the uninstall target"; }
+left=$(find "$dest" ! -type d)
+[[ -z $left ]] || fail "files left after uninstall: $left"
+echo "install: header, library, pkg-config and CMake package work from $dest$prefix; uninstall removes them"
