@@ -89,6 +89,15 @@ extern "C" {
  * one of the library's file name, libformatname.so.1; a minor version adds
  * calls, a patch version changes none. formatname_version() tells which
  * library a program actually runs with.
+ *
+ * The records of this header and the table formatname_modifiers are part
+ * of the ABI as they stand: a program that uses the table holds a copy of
+ * it of the size it was built with (FORMATNAME_MODIFIER_COUNT rows), and
+ * the library reads the table through that copy. So a grown table, like a
+ * record with a field more or a changed call, comes only with a new major
+ * version and file name (libformatname.so.2); within one major version
+ * the table keeps its rows, their order and its size, and a host's program
+ * built against any 1.x header runs with every later 1.x library.
  */
 #define FORMATNAME_VERSION_MAJOR 1
 #define FORMATNAME_VERSION_MINOR 0

@@ -15,7 +15,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/packages.sh
 
 ensure_packages cmake g++ make pkg-config googletest libgtest-dev libgmock-dev \
-    libbenchmark-dev libglib2.0-dev clang iproute2 mount util-linux binutils python3
+    libbenchmark-dev libglib2.0-dev clang iproute2 mount util-linux binutils python3 abigail-tools
 # libFuzzer and clang's sanitizer runtimes are only recommended by clang,
 # and come in a package named after its major version.
 clang_major=$(clang --version 2>/dev/null | sed -n 's/.*clang version \([0-9][0-9]*\)\..*/\1/p' | head -n1)

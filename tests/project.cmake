@@ -129,3 +129,17 @@ add_test(NAME configure
   COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/configure_test.sh
           ${PROJECT_SOURCE_DIR} ${CMAKE_C_COMPILER} ${CMAKE_CXX_COMPILER})
 set_tests_properties(configure PROPERTIES LABELS project TIMEOUT 300)
+
+# The ABI against its baseline, where the baseline describes this kind of
+# build: GCC with debug information, not sanitized, on the baseline's CPU.
+find_program(FORMATNAME_ABIDIFF abidiff)
+if(NOT FORMATNAME_ABIDIFF)
+  message(STATUS "No abidiff (abigail-tools): the ABI is not compared with its baseline")
+elseif(NOT EXISTS ${FORMATNAME_ABI_BASELINE})
+  message(STATUS "No ABI baseline for ${CMAKE_SYSTEM_PROCESSOR}: the ABI is not compared")
+elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT FORMATNAME_SANITIZE AND NOT FORMATNAME_THREAD_SANITIZER
+       AND CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Debug)$")
+  add_test(NAME abi
+    COMMAND ${CMAKE_COMMAND} -DMODE=check ${FORMATNAME_ABI_ARGS} -P ${PROJECT_SOURCE_DIR}/cmake/abi.cmake)
+  set_tests_properties(abi PROPERTIES LABELS project)
+endif()
