@@ -354,9 +354,9 @@ FORMATNAME_API void formatname_nextstring(formatname_context *ctx) FORMATNAME_NO
  *   formatstring_full_time64, formatstring_time64  64-bit struct timeval
  *
  * A program built with _TIME_BITS=64 calls the second pair under the names
- * of the first: the declarations below send it there, and the layout checks
- * at the end of this header fail to compile for a struct timeval of neither
- * width.
+ * of the first: this header sends it there (FORMATNAME_TIME_FORMS is then
+ * defined), and its layout checks fail to compile for a struct timeval of
+ * neither width.
  */
 #define FORMATNAME_TIME_FORMS 1
 
@@ -407,16 +407,17 @@ struct formatname_timeval64 {
 };
 
 /*
- * formatstring_full() and formatstring() with the time as a struct
- * formatname_timeval64, exported by every build of the library: a binding
- * (Python's ctypes, a foreign function interface) that cannot tell the
- * width of the C library's time_t calls these, with 64-bit seconds and
- * microseconds, and is right on every CPU. A program built with a 32-bit
- * time_t passes a time after 2038 this way. Where time_t has 64 bits they
- * are the same functions as formatstring_full() and formatstring().
- * A library built with a 32-bit time_t cannot hold a time beyond it: it
- * returns 0 and leaves dst unwritten, as for a failed local time
- * conversion (a time before 1901 counts as negative).
+ * The 64-bit-time forms of formatstring_full() and formatstring(): they
+ * take the time as a struct formatname_timeval64, and every build of the
+ * library exports them. A binding (Python's ctypes, a foreign function
+ * interface) that cannot tell the width of the C library's time_t calls
+ * these, with 64-bit seconds and microseconds, and is right on every CPU.
+ * A program built with a 32-bit time_t passes a time after 2038 this way.
+ * Where time_t has 64 bits they are the same functions as
+ * formatstring_full() and formatstring(). A library built with a 32-bit
+ * time_t cannot hold a time beyond it: it returns 0 and leaves dst
+ * unwritten, as for a failed local time conversion (a time before 1901
+ * counts as negative).
  */
 FORMATNAME_API int formatstring_full_time64(char *dst, size_t size, const char *tmpl,
                                             formatname_context *ctx,

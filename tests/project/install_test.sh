@@ -48,6 +48,10 @@ soname=$(readelf -d "$lib/libformatname.so.1" | sed -n 's/.*(SONAME).*\[\(.*\)\]
 [[ -x $bin/formatname ]] || fail "no tool in $bin"
 [[ -f $man/man1/formatname.1 ]] || fail "no formatname(1) in $man/man1"
 [[ -f $man/man3/libformatname.3 ]] || fail "no libformatname(3) in $man/man3"
+[[ -f $man/man7/formatname.7 ]] || fail "no formatname(7) in $man/man7"
+for page in "$source"/man/man3/*.3; do
+    [[ -f $man/man3/${page##*/} ]] || fail "no ${page##*/} in $man/man3"
+done
 [[ -f $share/bash-completion/completions/formatname ]] || fail "no bash completion in $share"
 
 # The stand-in: only in the library's own folder, and found from there.
