@@ -124,11 +124,14 @@ if(FORMATNAME_PYTHON)
   set_tests_properties(dlopen_note PROPERTIES LABELS project)
 endif()
 
-# A configure for the library alone, as packagers and host projects run it.
-add_test(NAME configure
-  COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/configure_test.sh
-          ${PROJECT_SOURCE_DIR} ${CMAKE_C_COMPILER} ${CMAKE_CXX_COMPILER})
-set_tests_properties(configure PROPERTIES LABELS project TIMEOUT 300)
+# A configure for the library alone, as packagers and host projects run it
+# (on the build machine: a cross build's compilers need its toolchain file).
+if(NOT CMAKE_CROSSCOMPILING)
+  add_test(NAME configure
+    COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/configure_test.sh
+            ${PROJECT_SOURCE_DIR} ${CMAKE_C_COMPILER} ${CMAKE_CXX_COMPILER})
+  set_tests_properties(configure PROPERTIES LABELS project TIMEOUT 300)
+endif()
 
 # The ABI against its baseline, where the baseline describes this kind of
 # build: GCC with debug information, not sanitized, on the baseline's CPU.
@@ -142,4 +145,14 @@ elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT FORMATNAME_SANITIZE AND NOT 
   add_test(NAME abi
     COMMAND ${CMAKE_COMMAND} -DMODE=check ${FORMATNAME_ABI_ARGS} -P ${PROJECT_SOURCE_DIR}/cmake/abi.cmake)
   set_tests_properties(abi PROPERTIES LABELS project)
+endif()
+
+# The binding example of docs/packaging.md, in Python with ctypes. A
+# sanitizer build's library cannot be loaded into the interpreter, nor a
+# cross build's into the build machine's.
+if(FORMATNAME_PYTHON AND NOT FORMATNAME_SANITIZE AND NOT FORMATNAME_THREAD_SANITIZER AND NOT CMAKE_CROSSCOMPILING)
+  add_test(NAME packaging_doc
+    COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/packaging_doc_test.sh
+            ${PROJECT_SOURCE_DIR} $<TARGET_FILE_DIR:formatname> $<TARGET_FILE_DIR:statuscache> ${FORMATNAME_PYTHON})
+  set_tests_properties(packaging_doc PROPERTIES LABELS project)
 endif()

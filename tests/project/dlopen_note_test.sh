@@ -22,20 +22,49 @@ grep -q 'Displaying notes found in: .note.dlopen' <<<"$notes" || fail "readelf -
 grep -Eq '^ *FDO +0x[0-9a-f]+.*(0x407c0c0a|FDO_DLOPEN_METADATA)' <<<"$notes" ||
     fail "no note of vendor FDO and type 0x407c0c0a: $notes"
 
-objcopy --dump-section .note.dlopen="$scratch/note" "$lib" "$scratch/copy" 2>"$scratch/err" ||
-    fail "the section .note.dlopen cannot be read: $(cat "$scratch/err")"
-if [[ -f $scratch/note ]]; then
-    "$python" - "$scratch/note" <<'PY' || status=1
+# The note read straight from the file's section table, for an ELF of any
+# class and byte order (the cross builds'), without binutils of its CPU.
+"$python" - "$lib" <<'PY' || status=1
 import json, struct, sys
 data = open(sys.argv[1], "rb").read()
-order = "<" if sys.byteorder == "little" else ">"
+if data[:4] != b"\x7fELF":
+    sys.exit("FAIL: not an ELF file")
+wide = data[4] == 2
+order = "<" if data[5] == 1 else ">"
+if wide:
+    shoff, = struct.unpack_from(order + "Q", data, 0x28)
+    shentsize, shnum, shstrndx = struct.unpack_from(order + "HHH", data, 0x3A)
+else:
+    shoff, = struct.unpack_from(order + "I", data, 0x20)
+    shentsize, shnum, shstrndx = struct.unpack_from(order + "HHH", data, 0x2E)
+
+
+def section(k):
+    base = shoff + k * shentsize
+    if wide:
+        name, kind, _, _, offset, size = struct.unpack_from(order + "IIQQQQ", data, base)
+    else:
+        name, kind, _, _, offset, size = struct.unpack_from(order + "IIIIII", data, base)
+    return name, kind, offset, size
+
+
+_, _, names_at, _ = section(shstrndx)
+note = None
+for k in range(shnum):
+    name, kind, offset, size = section(k)
+    end = data.index(b"\0", names_at + name)
+    if data[names_at + name:end] == b".note.dlopen":
+        if kind != 7:
+            sys.exit("FAIL: .note.dlopen is not of type SHT_NOTE")
+        note = data[offset:offset + size]
+if note is None:
+    sys.exit("FAIL: no section .note.dlopen")
 found = []
-while len(data) >= 12:
-    namesz, descsz, kind = struct.unpack(order + "III", data[:12])
+while len(note) >= 12:
+    namesz, descsz, kind = struct.unpack_from(order + "III", note, 0)
     name_end = 12 + ((namesz + 3) & ~3)
-    desc = data[name_end:name_end + descsz]
-    found.append((data[12:12 + namesz], kind, desc))
-    data = data[name_end + ((descsz + 3) & ~3):]
+    found.append((note[12:12 + namesz], kind, note[name_end:name_end + descsz]))
+    note = note[name_end + ((descsz + 3) & ~3):]
 notes = [d for n, k, d in found if n == b"FDO\0" and k == 0x407c0c0a]
 if len(notes) != 1:
     sys.exit("FAIL: %d dlopen notes, not 1" % len(notes))
@@ -54,7 +83,6 @@ if f["priority"] not in ("required", "recommended", "suggested"):
 if not f["feature"] or not f["description"]:
     sys.exit("FAIL: empty feature or description")
 PY
-fi
 
 needed=$(readelf -dW "$lib" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 grep -q 'libglib' <<<"$needed" && fail "the library links GLib: $needed"
