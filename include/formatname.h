@@ -23,7 +23,9 @@
  *   - the table formatname_modifiers, which the library only reads: a host
  *     changes its rows while no formatname_get_modifiers() runs;
  *   - the environment, which the creation calls read with getenv(): a host
- *     changes it while no creation runs.
+ *     changes it while no creation runs;
+ *   - the log function (formatname_set_log_function()), which any thread
+ *     may set at any time, and which receives messages of every thread.
  * Calls that open a sequence or maximum file wait for its lock, held by
  * another process or another thread of this one (creation with an event
  * identifier, formatname_claim_sequence_number(), formatname_exit() and
