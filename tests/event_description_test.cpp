@@ -339,7 +339,7 @@ TEST_F(EventDescription, OnlyARegularFileWithinTheBoundIsRead) {
         {"a sparse file far past the bound",
          [](const std::string &p) {
              fnt::write_file(p, standard_list);
-             ASSERT_EQ(truncate(p.c_str(), 1L << 40), 0);
+             ASSERT_EQ(truncate(p.c_str(), off_t{1} << 30), 0);
          },
          "larger than 65536 bytes"},
     };
