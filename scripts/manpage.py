@@ -105,6 +105,7 @@ $ formatname \-\-check '/rec/#F_%Q.jpg'
 \&'/rec/#F_%Q.jpg' offset 14: two files of one second get the same name: add #s, #S, %v, %f or #f
 .fi
 .SH SEE ALSO
+.BR formatname (7),
 .BR libformatname (3),
 .BR strftime (3)
 """
