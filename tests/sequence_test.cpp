@@ -326,18 +326,41 @@ TEST_F(sequence_test, file_not_yet_cut_reads_as_the_new_number) {
 // ---------------------------------------------------------------------------
 // Lock and permission trouble: logged, and the work goes on
 
-TEST_F(sequence_test, failed_lock_is_logged_and_the_file_used_anyway) {
+// A reader whose lock cannot be taken reads on: it changes nothing a peer
+// relies on. A writer stops: without the lock its number could interleave
+// with a peer's and leave a wrong one behind.
+TEST_F(sequence_test, failed_lock_lets_a_reader_go_on_and_stops_a_writer) {
     root.write("/var/run/event/door.seq", "NUMBER=12");
+    const log_line lock_failed{LOG_INFO,
+                               "lockf failed for file " + seq_path("door") + ", error: " + std::to_string(ENOLCK)};
+    const log_line not_written{LOG_WARNING, "failed to open " + seq_path("door") + " for writing: " +
+                                                std::strerror(ENOLCK) + "\n"};
     faults.lock_error = ENOLCK;
-    faults.lock_failures = 2;
+    faults.lock_failures = 1;
     formatname_context *ctx = init_with_id("door");
     ASSERT_NE(ctx, nullptr);
     EXPECT_EQ(ctx->sequence_number, 12u);
-    formatname_nextstring(ctx);
-    formatname_exit(ctx);
-    EXPECT_EQ(seq_content("door"), "NUMBER=13");
-    const std::string lock_failed = "lockf failed for file " + seq_path("door") + ", error: " + std::to_string(ENOLCK);
-    EXPECT_EQ(fnt::logs(), (std::vector<log_line>{{LOG_INFO, lock_failed}, {LOG_INFO, lock_failed}}));
+    EXPECT_EQ(fnt::logs(), (std::vector<log_line>{lock_failed}));
+
+    struct writer_case {
+        const char *what;
+        std::function<bool(formatname_context *)> write;
+    };
+    const writer_case writers[] = {
+        {"claim", [](formatname_context *c) { return formatname_claim_sequence_number(c, nullptr); }},
+        {"exit", [](formatname_context *c) {
+             formatname_nextstring(c);
+             return formatname_exit_checked(c);
+         }},
+    };
+    for (const writer_case &w : writers) {
+        SCOPED_TRACE(w.what);
+        fnt::clear_logs();
+        faults.lock_failures = 1;
+        EXPECT_FALSE(w.write(ctx));
+        EXPECT_EQ(seq_content("door"), "NUMBER=12");
+        EXPECT_EQ(fnt::logs(), (std::vector<log_line>{lock_failed, not_written}));
+    }
 }
 
 TEST_F(sequence_test, lock_wait_interrupted_by_a_signal_is_taken_again) {
@@ -869,6 +892,53 @@ TEST_F(sequence_test, failed_claims_leave_the_context_as_it_was) {
     EXPECT_FALSE(formatname_exit_checked(ctx)) << "the number is lost, and the host is told";
     EXPECT_EQ(fnt::logs().size(), 1u);
     EXPECT_FALSE(formatname_exit_checked(nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Descriptors of the host
+
+// A host that closed its standard input, output or error must not find a
+// sequence file there: its messages to standard error would land in it.
+TEST_F(sequence_test, library_files_never_take_descriptors_0_to_2) {
+    root.write("/older.seq", "41\n");
+    pid_t child = fnt::spawn([&] {
+        close(0);
+        close(1);
+        close(2);
+        faults.lowest_fd = 1 << 30;
+        for (fn::lock_purpose purpose :
+             {fn::lock_purpose::reading, fn::lock_purpose::reading_if_readable, fn::lock_purpose::writing}) {
+            FILE *stream = fn::open_locked(root.at("/older.seq").c_str(), purpose, false);
+            if (stream == nullptr) return 1;
+            bool low = fileno(stream) <= 2;
+            fn::close_locked(stream);
+            if (low) return 2;
+        }
+        // Every path that opens a file: creation, the first claim (which
+        // creates the file), later claims and exit, for both forms.
+        formatname_context *keyed = init_with_id("door");
+        if (keyed == nullptr) return 3;
+        for (int i = 0; i < 2; ++i)
+            if (!formatname_claim_sequence_number(keyed, nullptr)) return 4;
+        formatname_nextstring(keyed);
+        if (!formatname_exit_checked(keyed)) return 5;
+        setenv("SEQNUM_FILE", root.at("/older.seq").c_str(), 1);
+        formatname_context *older = formatname_init();
+        if (older == nullptr || older->sequence_number != 41) return 6;
+        if (!formatname_claim_sequence_number(older, nullptr) || !formatname_exit_checked(older)) return 7;
+        if (faults.lowest_fd <= 2) return 8;
+        for (int fd = 0; fd <= 2; ++fd)
+            if (fcntl(fd, F_GETFD) != -1) return 9;
+        return 0;
+    });
+    EXPECT_EQ(fnt::wait_status(child), 0) << "2 or 8: a file on descriptors 0-2, 9: one left there";
+    EXPECT_EQ(seq_content("door"), "NUMBER=3");
+    EXPECT_EQ(root.read("/older.seq"), "42\n");
+    EXPECT_TRUE(fnt::logs().empty());
 }
 
 }  // namespace

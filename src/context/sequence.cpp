@@ -44,11 +44,24 @@ struct claim_record {
 pthread_mutex_t claims_lock = PTHREAD_MUTEX_INITIALIZER;
 claim_record *claims = nullptr;
 std::atomic<int> claim_count{0};
+pthread_once_t claims_fork_handlers = PTHREAD_ONCE_INIT;
+
+// A child of fork() must find the list free, whatever thread was in it: the
+// list is taken across the fork, so that the child's copy is whole.
+void claims_before_fork() noexcept { pthread_mutex_lock(&claims_lock); }
+void claims_after_fork() noexcept { pthread_mutex_unlock(&claims_lock); }
+
+void lock_claims() noexcept {
+    pthread_once(&claims_fork_handlers,
+                 [] { pthread_atfork(claims_before_fork, claims_after_fork, claims_after_fork); });
+    pthread_mutex_lock(&claims_lock);
+}
+
 
 bool find_claim(const formatname_context *ctx, claim_record &out) noexcept {
     if (claim_count.load(std::memory_order_acquire) == 0) return false;
     bool found = false;
-    pthread_mutex_lock(&claims_lock);
+    lock_claims();
     for (claim_record *r = claims; r != nullptr; r = r->next) {
         if (r->ctx == ctx) {
             out = *r;
@@ -61,7 +74,7 @@ bool find_claim(const formatname_context *ctx, claim_record &out) noexcept {
 }
 
 bool remember_claim(const formatname_context *ctx, uint32_t claimed, uint32_t stored) noexcept {
-    pthread_mutex_lock(&claims_lock);
+    lock_claims();
     claim_record *r = claims;
     while (r != nullptr && r->ctx != ctx) r = r->next;
     if (r == nullptr) {
@@ -86,7 +99,7 @@ bool remember_claim(const formatname_context *ctx, uint32_t claimed, uint32_t st
 void sync_event_directory() noexcept {
     char dir[PATH_MAX];
     if (!fn::paths::join(dir, sizeof dir, fn::paths::event_run_dir)) return;
-    fn::owned_fd fd(open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    fn::owned_fd fd(fn::open_file(dir, O_RDONLY | O_DIRECTORY));
     if (fd.valid()) fn::store_ignored(fsync(fd.get()));
 }
 
@@ -268,7 +281,7 @@ void log_bad_content(const char *path, FILE *stream, bool keyed) noexcept {
 
 void forget_claims(const formatname_context *ctx) noexcept {
     if (claim_count.load(std::memory_order_acquire) == 0) return;
-    pthread_mutex_lock(&claims_lock);
+    lock_claims();
     for (claim_record **r = &claims; *r != nullptr; r = &(*r)->next) {
         if ((*r)->ctx == ctx) {
             claim_record *gone = *r;
