@@ -332,7 +332,8 @@ TEST_F(context_test, maximum_comes_from_the_environment_or_the_maximum_file) {
 }
 
 // Only ENOENT counts as an absent sequence file; any other failure to open
-// it fails creation. The maximum file fails silently whatever the reason.
+// it fails creation. A maximum file that cannot be read leaves no maximum
+// and says why.
 TEST_F(context_test, sequence_file_that_cannot_be_opened_fails_creation) {
     // "/var/run/event" a regular file: ENOTDIR for both files below it.
     std::filesystem::remove_all(root.at("/var/run/event"));
@@ -350,7 +351,7 @@ TEST_F(context_test, sequence_file_that_cannot_be_opened_fails_creation) {
     EXPECT_EQ(fnt::logs(), init_failed_because(seq_path("door") +
                                                " is a directory, not a regular file: remove it to start again at 1"));
 
-    // The maximum file unreadable: no maximum, no message.
+    // The maximum file unreadable: no maximum, and a line saying why.
     std::filesystem::remove_all(root.at("/etc/event"));
     root.write("/etc/event", "not a directory");
     root.write("/var/run/event/fine.seq", "NUMBER=4");
@@ -359,7 +360,9 @@ TEST_F(context_test, sequence_file_that_cannot_be_opened_fails_creation) {
     ASSERT_NE(ctx, nullptr);
     EXPECT_EQ(ctx->sequence_number, 4u);
     EXPECT_EQ(ctx->max_sequence_number, 0u);
-    EXPECT_TRUE(fnt::logs().empty());
+    EXPECT_EQ(fnt::logs(), (std::vector<log_line>{{LOG_WARNING, root.at("/etc/event/fine.maxseq") +
+                                                                     " cannot be read: Not a directory; the numbers "
+                                                                     "run without a maximum"}}));
 }
 
 // Runs as the test user or, when that is root (whom permissions do not
@@ -370,9 +373,12 @@ TEST_F(context_test, sequence_file_without_permission_fails_creation) {
     chmod(root.path().c_str(), 0755);
     chmod(seq_path("door").c_str(), 0400);
     chmod(root.at("/etc/event/door.maxseq").c_str(), 0400);
-    const std::vector<log_line> expected = init_failed_because(
+    std::vector<log_line> expected = init_failed_because(
         seq_path("door") +
         " cannot be opened: Permission denied; let this program read and write it, or remove it to start again at 1");
+    expected.insert(expected.begin(), {LOG_WARNING, root.at("/etc/event/door.maxseq") +
+                                                        " cannot be read: Permission denied; the numbers run "
+                                                        "without a maximum"});
     auto refused = [&] {
         fnt::clear_logs();
         if (init_with_id("door") != nullptr) return 1;
@@ -449,7 +455,13 @@ TEST_F(context_test, paths_that_do_not_fit_fail_creation) {
                                     : "event identifier \"" + std::string(64, 'a') +
                                           "...\" refused: its file names do not fit in " + std::to_string(PATH_MAX) +
                                           " bytes";
-        EXPECT_EQ(fnt::logs(), init_failed_because(why.substr(0, 2047))) << "as captured";
+        std::vector<log_line> expected = init_failed_because(why.substr(0, 2047));
+        if (length <= longest_fitting) {
+            const std::string maximum = root.at("/etc/event/" + id + ".maxseq") +
+                                        " cannot be read: File name too long; the numbers run without a maximum";
+            expected.insert(expected.begin(), {LOG_WARNING, maximum.substr(0, 2047)});
+        }
+        EXPECT_EQ(fnt::logs(), expected) << "as captured";
     }
     EXPECT_EQ(snapshot(root), before);
 }
@@ -588,28 +600,55 @@ TEST_F(context_test, older_set_without_variables_is_an_empty_context) {
     expect_untouched_fields(ctx.get());
 }
 
-// The older file never fails creation: what cannot be read leaves 1.
+// The older file never fails creation: what cannot be read leaves 1. It is
+// made writable for everyone only while it holds a number or nothing;
+// anything else is left as it is, with a line saying why.
 TEST_F(context_test, older_sequence_file_that_cannot_be_read_leaves_one) {
     struct older_case {
-        std::optional<const char *> content;  // none: absent
+        std::optional<std::string> content;  // none: absent
         uint32_t number;
+        const char *why = nullptr;  // the line after "<path> holds ", none: the file is used
     };
     const older_case cases[] = {
-        {"42\n", 42}, {"  42", 42}, {"-1\n", 4294967295u}, {"42abc", 42}, {"", 1},
-        {"abc", 1},   {"NUMBER=42", 1}, {std::nullopt, 1},
+        {"42\n", 42},
+        {"  42", 42},
+        {"-1\n", 4294967295u},
+        {"42abc", 42},
+        {"", 1},
+        {"abc", 1, "\"abc\", not a number: left alone"},
+        {"NUMBER=42", 1, "\"NUMBER=42\", not a number: left alone"},
+        {"4294967296\n", 1, "\"4294967296\\x0a\", a number beyond 4294967295: left alone"},
+        {"42\n" + std::string(62, ' '), 1,
+         "\"42\\x0a                             ...\", more than 64 bytes, not a number: left alone"},
+        {"42\n" + std::string(61, ' '), 42},
+        {std::nullopt, 1},
     };
     env.set("SEQNUM_FILE", root.at("/older.seq").c_str());
     for (const older_case &c : cases) {
-        SCOPED_TRACE(std::string("content ") + c.content.value_or("(absent)"));
+        SCOPED_TRACE("content " + c.content.value_or("(absent)"));
         std::filesystem::remove(root.at("/older.seq"));
-        if (c.content) root.write("/older.seq", *c.content);
+        if (c.content) {
+            root.write("/older.seq", *c.content);
+            chmod(root.at("/older.seq").c_str(), 0600);
+        }
+        fnt::clear_logs();
         context_ptr ctx(formatname_init());
         ASSERT_NE(ctx, nullptr);
         EXPECT_EQ(ctx->sequence_number, c.number);
         EXPECT_EQ(ctx->seq_file_path, root.at("/older.seq"));
         EXPECT_EQ(root.exists("/older.seq"), c.content.has_value()) << "creation must not create it";
+        if (c.why != nullptr) {
+            EXPECT_EQ(fnt::logs(), (std::vector<log_line>{{LOG_WARNING, root.at("/older.seq") + " holds " + c.why}}));
+        } else {
+            EXPECT_TRUE(fnt::logs().empty());
+        }
+        if (c.content) {
+            struct stat st;
+            ASSERT_EQ(stat(root.at("/older.seq").c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, c.why != nullptr ? 0600u : 0666u);
+            EXPECT_EQ(root.read("/older.seq"), *c.content);
+        }
     }
-    EXPECT_TRUE(fnt::logs().empty());
 }
 
 // ---------------------------------------------------------------------------

@@ -899,7 +899,114 @@ TEST_F(sequence_test, failed_claims_leave_the_context_as_it_was) {
 namespace {
 
 // ---------------------------------------------------------------------------
-// Descriptors of the host
+// Files that are not the library's, and numbers that do not fit
+
+// SEQNUM_FILE may name any file the host can reach. Only one that holds a
+// number, or nothing, is made writable for everyone and written; anything
+// else is left as it is, at creation and at exit.
+TEST_F(sequence_test, older_file_that_holds_no_number_is_left_alone) {
+    struct victim_case {
+        const char *what;
+        std::string content;
+        std::string why;  // after "<path> holds "
+    };
+    const victim_case cases[] = {
+        {"a password line", "root:x:0:0:important\n", "\"root:x:0:0:important\\x0a\", not a number: left alone"},
+        {"a larger file that begins with a number", "12 " + std::string(631, 'x'),
+         "\"12 xxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\", more than 64 bytes, not a number: left alone"},
+        {"a number beyond 32 bits", "4294967297\n",
+         "\"4294967297\\x0a\", a number beyond 4294967295: left alone"},
+    };
+    const std::string path = root.at("/victim");
+    for (const victim_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        root.write("/victim", c.content);
+        chmod(path.c_str(), 0600);
+        fnt::clear_logs();
+        setenv("SEQNUM_FILE", path.c_str(), 1);
+        formatname_context *ctx = formatname_init();
+        unsetenv("SEQNUM_FILE");
+        ASSERT_NE(ctx, nullptr);
+        EXPECT_EQ(ctx->sequence_number, 1u);
+        EXPECT_FALSE(formatname_claim_sequence_number(ctx, nullptr));
+        EXPECT_FALSE(formatname_exit_checked(ctx)) << "the number is not stored, and the host is told";
+        const log_line why{LOG_WARNING, path + " holds " + c.why};
+        EXPECT_EQ(fnt::logs(),
+                  (std::vector<log_line>{
+                      why, {LOG_WARNING, "failed to claim a sequence number from " + path}, why, why}));
+        EXPECT_EQ(root.read("/victim"), c.content);
+        struct stat st;
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+    }
+}
+
+// Only a few dozen bytes of a file are read. A number that does not end
+// there, or lies beyond 32 bits, makes the file corrupt: a number wrapped
+// to its low 32 bits would hand out old names again.
+TEST_F(sequence_test, number_beyond_32_bits_or_without_end_is_corrupt) {
+    struct corrupt_case {
+        std::string content;  // after the key
+        std::string shown;    // how the line shows it
+        const char *why;
+    };
+    const std::string many_digits(1 << 20, '1');
+    const corrupt_case cases[] = {
+        {"4294967297", "4294967297", "a number beyond 4294967295"},
+        {"-4294967296", "-4294967296", "a number beyond 4294967295"},
+        {"99999999999999999999", "99999999999999999999", "a number beyond 4294967295"},
+        {many_digits, "", "a number beyond 4294967295"},
+        {std::string(100, '0') + "12", "", "a number that does not end within 64 bytes"},
+        {std::string(100, ' ') + "12", "", "a number that does not end within 64 bytes"},
+    };
+    for (const corrupt_case &c : cases) {
+        SCOPED_TRACE(c.content.substr(0, 40));
+        auto shown = [&](const std::string &key) {
+            std::string whole = key + c.content;
+            std::string head = whole.substr(0, 32);
+            return "\"" + head + (whole.size() > 32 ? "..." : "") + "\", " + c.why;
+        };
+        root.write("/var/run/event/door.seq", "NUMBER=" + c.content);
+        root.write("/etc/event/door.maxseq", "MAX=" + c.content);
+
+        // Creation: the maximum is dropped, and the sequence file fails it.
+        fnt::clear_logs();
+        EXPECT_EQ(init_with_id("door"), nullptr);
+        EXPECT_EQ(fnt::logs(),
+                  (std::vector<log_line>{
+                      {LOG_WARNING, root.at("/etc/event/door.maxseq") + " holds " + shown("MAX=") +
+                                        ": the numbers run without a maximum"},
+                      {LOG_WARNING, "Failed to init sequence numbers"},
+                      {LOG_WARNING, seq_path("door") + " holds " + shown("NUMBER=") +
+                                        ": remove it to start again at 1"}}));
+
+        // A claim of a context made before: fails, and the file stays.
+        root.write("/var/run/event/door.seq", "NUMBER=3");
+        std::filesystem::remove(root.at("/etc/event/door.maxseq"));
+        formatname_context *ctx = init_with_id("door");
+        ASSERT_NE(ctx, nullptr);
+        root.write("/var/run/event/door.seq", "NUMBER=" + c.content);
+        fnt::clear_logs();
+        EXPECT_FALSE(formatname_claim_sequence_number(ctx, nullptr));
+        EXPECT_EQ(ctx->sequence_number, 3u);
+        EXPECT_EQ(fnt::logs(), (std::vector<log_line>{
+                                   {LOG_WARNING, "failed to claim a sequence number from " + seq_path("door")},
+                                   {LOG_WARNING, seq_path("door") + " holds " + shown("NUMBER=") +
+                                                     ": remove it to start again at 1"}}));
+        EXPECT_EQ(seq_content("door"), "NUMBER=" + c.content);
+        formatname_free(ctx);
+    }
+
+    // Up to the bound, leading zeros and white space are part of the number.
+    root.write("/var/run/event/door.seq", "NUMBER=" + std::string(50, '0') + "12");
+    root.write("/etc/event/door.maxseq", "MAX= \t" + std::string(50, '0') + "40");
+    fnt::clear_logs();
+    context_ptr ctx(init_with_id("door"));
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(ctx->sequence_number, 12u);
+    EXPECT_EQ(ctx->max_sequence_number, 40u);
+    EXPECT_TRUE(fnt::logs().empty());
+}
 
 // A host that closed its standard input, output or error must not find a
 // sequence file there: its messages to standard error would land in it.
