@@ -490,50 +490,93 @@ TEST_F(context_test, newer_set_is_chosen_by_the_event_name_even_when_empty) {
     EXPECT_EQ(ctx->seq_file_path, nullptr);
 }
 
-TEST_F(context_test, newer_set_reads_only_its_own_variables) {
+// Every variable of both sets is present, each with a value of its own:
+// the set chosen reads only its own.
+TEST_F(context_test, each_environment_set_reads_only_its_own_variables) {
+    struct fields {
+        const char *event_name;
+        std::optional<std::string> seq_file_path;  // none: null
+        uint32_t sequence_number;
+        uint32_t max_sequence_number;
+        uint32_t video_source;
+        const char *trigger, *motion_window, *ptz_preset, *user_string, *action_start_time;
+        bool keyed_seq_file;
+    };
+    struct set_case {
+        const char *what;
+        std::vector<std::pair<const char *, const char *>> more;  // set besides both sets
+        std::vector<const char *> absent;                         // removed from both sets
+        fields expected;
+        mode_t older_mode;  // of the older file afterwards
+    };
     root.write("/var/run/event/door.seq", "NUMBER=12");
     root.write("/etc/event/door.maxseq", "MAX=5");
-    root.write("/older.seq", "77\n");
-    env.set("FORMATNAME_EVENTNAME", "motion");
-    env.set("FORMATNAME_EVENTID", "door");
-    env.set("FORMATNAME_VIDEOSOURCE", "3");
-    env.set("FORMATNAME_TRIGGER", "io1");
-    env.set("FORMATNAME_MOTION_WINDOW_NAME", "area");
-    env.set("FORMATNAME_USER_STRING", "user");
-    env.set("START_PARAMETER_ACTION_START_TIMESTAMP", "1700000000");
-    env.set("EVENTNAME", "older");
-    env.set("SEQNUM_FILE", root.at("/older.seq").c_str());
-    env.set("MAXSEQ", "2");
-    env.set("IMAGE", "4");
-    env.set("TRIGGER", "older trigger");
-    env.set("MOTIONWINDOW", "older window");
-    env.set("PTZPRESET", "preset");
+    const std::string older_path = root.at("/older.seq");
+    const std::vector<std::pair<const char *, const char *>> both_sets = {
+        {"FORMATNAME_EVENTID", "door"},
+        {"FORMATNAME_VIDEOSOURCE", "3"},
+        {"FORMATNAME_TRIGGER", "io1"},
+        {"FORMATNAME_MOTION_WINDOW_NAME", "area"},
+        {"FORMATNAME_USER_STRING", "user"},
+        {"START_PARAMETER_ACTION_START_TIMESTAMP", "1700000000"},
+        {"EVENTNAME", "older"},
+        {"SEQNUM_FILE", older_path.c_str()},
+        {"MAXSEQ", "100"},
+        {"IMAGE", "4"},
+        {"TRIGGER", "older trigger"},
+        {"MOTIONWINDOW", "older window"},
+        {"PTZPRESET", "preset"},
+    };
+    const set_case cases[] = {
+        {"newer set",
+         {{"FORMATNAME_EVENTNAME", "motion"}},
+         {},
+         {"motion", seq_path("door"), 12, 5, 3, "io1", "area", nullptr, "user", "1700000000", true},
+         0600},
+        {"newer set without an identifier: neither file, nor FORMATNAME_MAXSEQ",
+         {{"FORMATNAME_EVENTNAME", "motion"}, {"FORMATNAME_MAXSEQ", "9"}},
+         {"FORMATNAME_EVENTID"},
+         {"motion", std::nullopt, 1, 0, 3, "io1", "area", nullptr, "user", "1700000000", true},
+         0600},
+        // Programs of other users share the older file: it is made writable
+        // for everyone whatever the umask.
+        {"older set",
+         {{"FORMATNAME_MAXSEQ", "9"}},
+         {},
+         {"older", older_path, 77, 100, 4, "older trigger", "older window", "preset", nullptr, nullptr, false},
+         0666},
+    };
+    for (const set_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        root.write("/older.seq", "77\n");
+        chmod(older_path.c_str(), 0600);
+        for (const char *name : environment_names) unsetenv(name);
+        for (const auto &[name, value] : both_sets) env.set(name, value);
+        for (const auto &[name, value] : c.more) env.set(name, value);
+        for (const char *name : c.absent) unsetenv(name);
+        fnt::clear_logs();
 
-    context_ptr ctx(formatname_init());
-    ASSERT_NE(ctx, nullptr);
-    EXPECT_STREQ(ctx->event_name, "motion");
-    EXPECT_EQ(ctx->seq_file_path, seq_path("door"));
-    EXPECT_EQ(ctx->sequence_number, 12u);
-    EXPECT_EQ(ctx->max_sequence_number, 5u);
-    EXPECT_EQ(ctx->video_source, 3u);
-    EXPECT_STREQ(ctx->trigger, "io1");
-    EXPECT_STREQ(ctx->motion_window, "area");
-    EXPECT_STREQ(ctx->user_string, "user");
-    EXPECT_STREQ(ctx->action_start_time, "1700000000");
-    EXPECT_EQ(ctx->ptz_preset, nullptr);
-    EXPECT_TRUE(ctx->keyed_seq_file);
-    expect_untouched_fields(ctx.get());
-    EXPECT_TRUE(fnt::logs().empty());
-
-    // Without an identifier neither file is opened and FORMATNAME_MAXSEQ
-    // is not read.
-    unsetenv("FORMATNAME_EVENTID");
-    env.set("FORMATNAME_MAXSEQ", "9");
-    context_ptr bare(formatname_init());
-    ASSERT_NE(bare, nullptr);
-    EXPECT_EQ(bare->seq_file_path, nullptr);
-    EXPECT_EQ(bare->sequence_number, 1u);
-    EXPECT_EQ(bare->max_sequence_number, 0u);
+        context_ptr ctx(formatname_init());
+        ASSERT_NE(ctx, nullptr);
+        const fields &e = c.expected;
+        auto text = [](const char *t) { return t != nullptr ? std::optional<std::string>(t) : std::nullopt; };
+        EXPECT_EQ(text(ctx->event_name), text(e.event_name));
+        EXPECT_EQ(text(ctx->seq_file_path), e.seq_file_path);
+        EXPECT_EQ(ctx->sequence_number, e.sequence_number);
+        EXPECT_EQ(ctx->max_sequence_number, e.max_sequence_number);
+        EXPECT_EQ(ctx->video_source, e.video_source);
+        EXPECT_EQ(text(ctx->trigger), text(e.trigger));
+        EXPECT_EQ(text(ctx->motion_window), text(e.motion_window));
+        EXPECT_EQ(text(ctx->ptz_preset), text(e.ptz_preset));
+        EXPECT_EQ(text(ctx->user_string), text(e.user_string));
+        EXPECT_EQ(text(ctx->action_start_time), text(e.action_start_time));
+        EXPECT_EQ(ctx->keyed_seq_file, e.keyed_seq_file);
+        expect_untouched_fields(ctx.get());
+        EXPECT_TRUE(fnt::logs().empty());
+        struct stat st;
+        ASSERT_EQ(stat(older_path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.older_mode);
+    }
 }
 
 TEST_F(context_test, newer_set_fails_like_the_named_event) {
@@ -542,45 +585,6 @@ TEST_F(context_test, newer_set_fails_like_the_named_event) {
     root.write("/var/run/event/door.seq", "7");
     EXPECT_EQ(formatname_init(), nullptr);
     EXPECT_EQ(fnt::logs(), init_failed_because(remove_to_start_again(seq_path("door"), "7")));
-}
-
-TEST_F(context_test, older_set_reads_only_its_own_variables) {
-    root.write("/older.seq", "77\n");
-    chmod(root.at("/older.seq").c_str(), 0600);
-    env.set("EVENTNAME", "motion");
-    env.set("SEQNUM_FILE", root.at("/older.seq").c_str());
-    env.set("MAXSEQ", "100");
-    env.set("IMAGE", "4");
-    env.set("TRIGGER", "io1");
-    env.set("MOTIONWINDOW", "area");
-    env.set("PTZPRESET", "preset");
-    env.set("FORMATNAME_EVENTID", "door");
-    env.set("FORMATNAME_USER_STRING", "user");
-    env.set("START_PARAMETER_ACTION_START_TIMESTAMP", "1700000000");
-    env.set("FORMATNAME_MAXSEQ", "9");
-    root.write("/var/run/event/door.seq", "NUMBER=12");
-
-    context_ptr ctx(formatname_init());
-    ASSERT_NE(ctx, nullptr);
-    EXPECT_STREQ(ctx->event_name, "motion");
-    EXPECT_EQ(ctx->seq_file_path, root.at("/older.seq"));
-    EXPECT_EQ(ctx->sequence_number, 77u);
-    EXPECT_EQ(ctx->max_sequence_number, 100u);
-    EXPECT_EQ(ctx->video_source, 4u);
-    EXPECT_STREQ(ctx->trigger, "io1");
-    EXPECT_STREQ(ctx->motion_window, "area");
-    EXPECT_STREQ(ctx->ptz_preset, "preset");
-    EXPECT_EQ(ctx->user_string, nullptr);
-    EXPECT_EQ(ctx->action_start_time, nullptr);
-    EXPECT_FALSE(ctx->keyed_seq_file);
-    expect_untouched_fields(ctx.get());
-    EXPECT_TRUE(fnt::logs().empty());
-
-    // Programs of other users share the older file: it is made writable
-    // for everyone whatever the umask.
-    struct stat st;
-    ASSERT_EQ(stat(root.at("/older.seq").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0666u);
 }
 
 TEST_F(context_test, older_set_without_variables_is_an_empty_context) {
