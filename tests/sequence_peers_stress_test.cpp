@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -155,6 +156,14 @@ TEST_F(peers_test, threaded_programs_on_several_files_never_share_a_number) {
 // ---------------------------------------------------------------------------
 // Forks
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool fork_safe_allocator = false;
+#elif defined(__has_feature)
+constexpr bool fork_safe_allocator = !__has_feature(address_sanitizer);
+#else
+constexpr bool fork_safe_allocator = true;
+#endif
+
 // A child of a threaded host has only the thread that forked: what the
 // other threads held at that moment must not stop it.
 TEST_F(peers_test, child_forked_while_threads_claim_claims_at_once) {
@@ -165,10 +174,18 @@ TEST_F(peers_test, child_forked_while_threads_claim_claims_at_once) {
     const fork_case cases[] = {{"claims from memory", false}, {"claims from files", true}};
     for (const fork_case &c : cases) {
         SCOPED_TRACE(c.what);
+        // A claim from a file allocates its stream. The C library's malloc
+        // is safe across fork(); AddressSanitizer's is not, and a child can
+        // hang in it on a lock another thread held.
+        if (c.from_files && !fork_safe_allocator) {
+            std::printf("claims from files: skipped, the sanitizer's allocator is not safe across fork()\n");
+            continue;
+        }
         constexpr int threads = 4;
         constexpr int children = 200;
         std::atomic<bool> stop{false};
         std::atomic<int> failed{0};
+        std::atomic<int> claiming{0};
         std::vector<std::thread> pool;
         for (int t = 0; t < threads; ++t) {
             pool.emplace_back([&, t] {
@@ -181,11 +198,15 @@ TEST_F(peers_test, child_forked_while_threads_claim_claims_at_once) {
                     ++failed;
                     return;
                 }
+                if (!formatname_claim_sequence_number(ctx, nullptr)) ++failed;
+                ++claiming;
                 while (!stop.load())
                     if (!formatname_claim_sequence_number(ctx, nullptr)) ++failed;
                 formatname_exit(ctx);
             });
         }
+        // Forks begin once every thread claims, and allocates no more.
+        while (claiming.load() < threads) std::this_thread::yield();
         std::vector<int> statuses;
         for (int i = 0; i < children; ++i) {
             pid_t pid = fnt::spawn([&] {
