@@ -522,18 +522,6 @@ int formatstring(char *dst, size_t size, const char *tmpl, formatname_context *c
                  const struct formatname_timeval32 *when) noexcept {
     return formatstring_full(dst, size, tmpl, ctx, when, nullptr);
 }
-
-int formatstring_full_time64(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
-                             const struct formatname_timeval64 *when, const char *keep) noexcept {
-    if (when == nullptr) return fn::expand_at(dst, size, tmpl, ctx, nullptr, keep);
-    const fn::event_time t{when->tv_sec, when->tv_usec};
-    return fn::expand_at(dst, size, tmpl, ctx, &t, keep);
-}
-
-int formatstring_time64(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
-                        const struct formatname_timeval64 *when) noexcept {
-    return formatstring_full_time64(dst, size, tmpl, ctx, when, nullptr);
-}
 #else
 int formatstring_full(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
                       const struct timeval *when, const char *keep) noexcept {
@@ -544,8 +532,9 @@ int formatstring(char *dst, size_t size, const char *tmpl, formatname_context *c
                  const struct timeval *when) noexcept {
     return formatstring_full(dst, size, tmpl, ctx, when, nullptr);
 }
+#endif
 
-#if defined(__LP64__)
+#if !defined(FORMATNAME_TIME_FORMS) && defined(__LP64__)
 // struct timeval is struct formatname_timeval64 here: the 64-bit entries
 // are the same functions under a second name.
 static_assert(sizeof(time_t) == 8 && sizeof(suseconds_t) == 8);
@@ -574,7 +563,6 @@ int formatstring_time64(char *dst, size_t size, const char *tmpl, formatname_con
                         const struct formatname_timeval64 *when) noexcept {
     return formatstring_full_time64(dst, size, tmpl, ctx, when, nullptr);
 }
-#endif
 #endif
 
 int formatname(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
