@@ -25,7 +25,9 @@
  *   - the table formatname_modifiers, which the library only reads: a host
  *     changes its rows while no formatname_get_modifiers() runs;
  *   - the environment, which the creation calls read with getenv(): a host
- *     changes it while no creation runs.
+ *     changes it while no creation runs;
+ *   - the log function (formatname_set_log_function()), which any thread
+ *     may set at any time, and which receives messages of every thread.
  * Calls that open a sequence or maximum file wait for its lock, held by
  * another process or another thread of this one (creation with an event
  * identifier, formatname_claim_sequence_number(), formatname_exit() and
@@ -41,13 +43,27 @@
  * into more room than 1024 bytes; "#JA" on a camera with more than 16
  * measurement areas allocates the list it asks for (two blocks).
  *
- * GLib (libglib-2.0.so.0) reads /etc/event_desc.list for "#E" and is not
- * linked: the first "#E" that reads the file loads it, once per process,
- * and it stays loaded. Without it "#E" gives nothing. A camera's image
- * carries GLib for the library all the same.
+ * Stack: no call of this header needs more than 12 KiB of the calling
+ * thread's stack, besides what a log function of the host's needs (the
+ * deepest expansion measured on x86-64, a dynamic text holding "#JA",
+ * "#XMP", a time code and "#E", takes about 12 KiB). A host that starts
+ * threads with small stacks gives each one that calls the library at
+ * least 16 KiB more than its own work needs.
  *
- * Logging goes to syslog(3) as the host has set it up; the library never
- * opens or configures the log.
+ * GLib (libglib-2.0.so.0) parses /etc/event_desc.list for "#E" and is not
+ * linked: the first "#E" that has the file to parse loads it, once per
+ * process, and it stays loaded. The library declares it in its ELF note
+ * ".note.dlopen" (feature "event-description", priority "recommended"),
+ * in formatname.pc (Requires.private) and in its CMake package, so that
+ * packaging tools ship it. Without it "#E" gives nothing, and the first
+ * "#E" that needed it logs one warning for the process: "event
+ * descriptions: cannot load libglib-2.0.so.0, "#E" gives nothing: " and
+ * the loader's reason. The file is opened once per description, without
+ * blocking, and read only when it is a regular file of at most 64 KiB.
+ *
+ * Logging goes to syslog(3) as the host has set it up, or to a function of
+ * the host's (formatname_set_log_function()); the library never opens or
+ * configures the log.
  *
  * The header is C99 and C++ clean. No call throws.
  */
@@ -77,6 +93,15 @@ extern "C" {
  * one of the library's file name, libformatname.so.1; a minor version adds
  * calls, a patch version changes none. formatname_version() tells which
  * library a program actually runs with.
+ *
+ * The records of this header and the table formatname_modifiers are part
+ * of the ABI as they stand: a program that uses the table holds a copy of
+ * it of the size it was built with (FORMATNAME_MODIFIER_COUNT rows), and
+ * the library reads the table through that copy. So a grown table, like a
+ * record with a field more or a changed call, comes only with a new major
+ * version and file name (libformatname.so.2); within one major version
+ * the table keeps its rows, their order and its size, and a host's program
+ * built against any 1.x header runs with every later 1.x library.
  */
 #define FORMATNAME_VERSION_MAJOR 1
 #define FORMATNAME_VERSION_MINOR 0
@@ -86,6 +111,37 @@ extern "C" {
 /* The version of the loaded library, as FORMATNAME_VERSION writes it: a
  * static string, never null. */
 FORMATNAME_API const char *formatname_version(void) FORMATNAME_NOEXCEPT;
+
+/* ------------------------------------------------------------------------ */
+/* Logging                                                                  */
+/* ------------------------------------------------------------------------ */
+
+/*
+ * A host's receiver of the library's messages: priority is the syslog(3)
+ * priority the library gives the message (LOG_ERR, LOG_WARNING, LOG_INFO
+ * or LOG_DEBUG of <syslog.h>), message its whole text without a line end,
+ * valid only during the call, and data the pointer given with the function.
+ */
+typedef void (*formatname_log_function)(int priority, const char *message, void *data);
+
+/*
+ * Hands every message the library logs from now on to function, with data,
+ * instead of syslog(3). A null function goes back to syslog(3), where every
+ * message goes until a function is set. Returns true; false only when
+ * memory runs out, with the setting left as it was.
+ *
+ * Threads: the setting is atomic and may be changed at any time, from any
+ * thread: each message goes whole to the function set before it started,
+ * with that function's data, or to syslog(3), never to a function with
+ * another's data. A message that another thread is handing over while the
+ * setting changes may still reach the function set before: keep what data
+ * points to alive while calls that may log run elsewhere. The function may
+ * be called on any thread that calls the library, on several at once, and
+ * may call the library itself. Each distinct pair of function and data
+ * costs a few bytes for the life of the process.
+ */
+FORMATNAME_API bool formatname_set_log_function(formatname_log_function function,
+                                                void *data) FORMATNAME_NOEXCEPT;
 
 /* ------------------------------------------------------------------------ */
 /* The formatting context                                                   */
@@ -302,13 +358,9 @@ FORMATNAME_API void formatname_nextstring(formatname_context *ctx) FORMATNAME_NO
  *   formatstring_full_time64, formatstring_time64  64-bit struct timeval
  *
  * A program built with _TIME_BITS=64 calls the second pair under the names
- * of the first: the declarations below send it there, and the layout checks
- * at the end of this header fail to compile for a struct timeval of neither
- * width. A program built with a 32-bit time_t passes a time after 2038 with
- * formatstring_time64() and struct formatname_timeval64. A library built
- * with a 32-bit time_t cannot hold such a time: it returns 0 and leaves dst
- * unwritten, as for a failed local time conversion (a time before 1901
- * counts as negative).
+ * of the first: this header sends it there (FORMATNAME_TIME_FORMS is then
+ * defined), and its layout checks fail to compile for a struct timeval of
+ * neither width.
  */
 #define FORMATNAME_TIME_FORMS 1
 
@@ -317,20 +369,6 @@ struct formatname_timeval32 {
     int32_t tv_sec;
     int32_t tv_usec;
 };
-
-/* struct timeval of a program built with _TIME_BITS=64. */
-struct formatname_timeval64 {
-    int64_t tv_sec;
-    int64_t tv_usec;
-};
-
-FORMATNAME_API int formatstring_full_time64(char *dst, size_t size, const char *tmpl,
-                                            formatname_context *ctx,
-                                            const struct formatname_timeval64 *when,
-                                            const char *keep) FORMATNAME_NOEXCEPT;
-FORMATNAME_API int formatstring_time64(char *dst, size_t size, const char *tmpl,
-                                       formatname_context *ctx,
-                                       const struct formatname_timeval64 *when) FORMATNAME_NOEXCEPT;
 
 #if defined(FORMATNAME_BUILDING_LIBRARY)
 FORMATNAME_API int formatstring_full(char *dst, size_t size, const char *tmpl,
@@ -364,6 +402,34 @@ FORMATNAME_API int formatstring_full(char *dst, size_t size, const char *tmpl,
 FORMATNAME_API int formatstring(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
                                 const struct timeval *when) FORMATNAME_NOEXCEPT;
 #endif
+
+/* A struct timeval with 64-bit seconds, as every 64-bit CPU and a 32-bit
+ * program built with _TIME_BITS=64 lay it out. */
+struct formatname_timeval64 {
+    int64_t tv_sec;
+    int64_t tv_usec;
+};
+
+/*
+ * The 64-bit-time forms of formatstring_full() and formatstring(): they
+ * take the time as a struct formatname_timeval64, and every build of the
+ * library exports them. A binding (Python's ctypes, a foreign function
+ * interface) that cannot tell the width of the C library's time_t calls
+ * these, with 64-bit seconds and microseconds, and is right on every CPU.
+ * A program built with a 32-bit time_t passes a time after 2038 this way.
+ * Where time_t has 64 bits they are the same functions as
+ * formatstring_full() and formatstring(). A library built with a 32-bit
+ * time_t cannot hold a time beyond it: it returns 0 and leaves dst
+ * unwritten, as for a failed local time conversion (a time before 1901
+ * counts as negative).
+ */
+FORMATNAME_API int formatstring_full_time64(char *dst, size_t size, const char *tmpl,
+                                            formatname_context *ctx,
+                                            const struct formatname_timeval64 *when,
+                                            const char *keep) FORMATNAME_NOEXCEPT;
+FORMATNAME_API int formatstring_time64(char *dst, size_t size, const char *tmpl,
+                                       formatname_context *ctx,
+                                       const struct formatname_timeval64 *when) FORMATNAME_NOEXCEPT;
 
 /*
  * Expands tmpl for the file file_name, whose last path component starts
@@ -441,9 +507,15 @@ FORMATNAME_API int format_optic_info(char *buf, int size, bool *optics_read, opt
                                      char which) FORMATNAME_NOEXCEPT;
 
 /*
- * Writes the day/night state of video source `source` into buf (len bytes).
- * When the status cache does not answer, all len bytes are set to zero.
- * buf null or len 0 does nothing.
+ * Writes the day/night state of video source `source` into buf (len bytes):
+ * the status cache's text "DAYNIGHT" of group "DN_IS<source>", the word the
+ * camera uses for the mode its image runs in, such as "day" or "night" (the
+ * same text "#dn" writes for the context's video source). The text is
+ * always terminated within len: one longer than len - 1 characters is cut
+ * to len - 1 (the status cache cuts it), so a buffer of 19 bytes, as "#dn"
+ * uses, holds 18 characters. When the status cache does not answer, all
+ * len bytes are set to zero: an empty text. buf null or len 0 does
+ * nothing. Nothing is returned; an empty text means no state is known.
  */
 FORMATNAME_API void get_daynight(int32_t source, char *buf, uint64_t len) FORMATNAME_NOEXCEPT;
 
@@ -451,20 +523,46 @@ FORMATNAME_API void get_daynight(int32_t source, char *buf, uint64_t len) FORMAT
 /* Availability probes                                                      */
 /* ------------------------------------------------------------------------ */
 
-/* Both records "sensor_data" and "sensor_data_limits" exist. */
+/*
+ * Whether this camera has the data of the sensor and optics modifiers, for
+ * a configuration page that offers only what works here (the catalogue's
+ * formatname_get_modifiers() asks the same). Each call looks again; none
+ * caches, logs or reads a record. The first three look for the record's
+ * attribute node of the data cache device,
+ * "/sys/devices/virtual/datacache/datacache0/<record>"; a camera without
+ * the device has none of them.
+ */
+
+/* "sensor_data" and "sensor_data_limits" both exist: the current values
+ * "#av", "#gv", "#Gv" and "#hv" can be shown (each needs both records). */
 FORMATNAME_API bool formatname_sensor_data_exist(void) FORMATNAME_NOEXCEPT;
-/* The record "sensor_data_limits" exists. */
+/* "sensor_data_limits" exists: the limits "#al", "#ah", "#gl", "#gh",
+ * "#Gl", "#Gh", "#hl" and "#hh" can be shown. */
 FORMATNAME_API bool formatname_sensor_data_limits_exist(void) FORMATNAME_NOEXCEPT;
-/* The record "optics" exists. */
+/* "optics" exists: "#lv" can be shown. */
 FORMATNAME_API bool formatname_sensor_optics_exist(void) FORMATNAME_NOEXCEPT;
-/* The status cache holds a lens name. */
+/* The status cache answers for the lens name (group "LENS", key "INFO"):
+ * "#ln" can be shown. One status cache query per call. */
 FORMATNAME_API bool formatname_sensor_optics_lens_name_exist(void) FORMATNAME_NOEXCEPT;
 
 /* ------------------------------------------------------------------------ */
 /* The modifier catalogue                                                   */
 /* ------------------------------------------------------------------------ */
 
-/* One row of the table of codes and modifiers. */
+/*
+ * One row of the table of codes and modifiers.
+ *
+ * `group` sorts the rows for a page that shows them: rows of one group
+ * stand together and the groups ascend through the table. The '%' codes
+ * are in 0 whole dates, 1 times and zones, 2 years, 3 months, 4 weeks,
+ * 5 days, 6 hours, 7 minutes and 8 seconds; then come 9 "#i" to "#TF",
+ * 10 "#b" to "#F", 11 PTZ ("#x" to "#L"), 12 the event ("#e" to "#w"),
+ * 13 sensor and optics values, 14 "#WB" to "#WIS", 15 "#XM", 16 "#s" to
+ * "#JA", 17 "#PWR:..." and 18 "#AQ...". `marked` is a second flag carried
+ * for such a page, true in rows 42 to 44 ("#U", "#TC", "#TF") and 81 to 85
+ * ("#WB" to "#WIS"). The library never reads either field: a host may use
+ * them as it likes, or change them.
+ */
 typedef struct formatname_modifier {
     bool listed;      /* offered by formatname_get_modifiers() */
     const char *text; /* the code as written in a template */
@@ -759,7 +857,10 @@ typedef struct formatname_offer {
 FORMATNAME_API size_t formatname_list_all(formatname_offer *offers, size_t capacity) FORMATNAME_NOEXCEPT;
 
 /* Results the library does not act on are stored here; nothing reads it.
- * Stored with relaxed atomic stores, from whichever thread makes the call. */
+ * Stored with relaxed atomic stores, from whichever thread makes the call.
+ * The library stores only into its own variable: a program that defines a
+ * global `ignored` of its own keeps whatever it puts there (and reads its
+ * own, not the library's). */
 FORMATNAME_API extern int ignored;
 
 /* ------------------------------------------------------------------------ */
@@ -787,9 +888,9 @@ FORMATNAME_ASSERT(offsetof(sensor_limits_record, microseconds_high) == 28,
                   "\"sensor_data_limits\": microseconds_high at byte 28");
 FORMATNAME_ASSERT(sizeof(optics_record) == 24, "record \"optics\" is 24 bytes");
 FORMATNAME_ASSERT(offsetof(optics_record, optics_value) == 12, "\"optics\": optics_value at byte 12");
+FORMATNAME_ASSERT(sizeof(struct formatname_timeval64) == 16, "64-bit struct timeval is 16 bytes");
 #if defined(FORMATNAME_TIME_FORMS)
 FORMATNAME_ASSERT(sizeof(struct formatname_timeval32) == 8, "32-bit struct timeval is 8 bytes");
-FORMATNAME_ASSERT(sizeof(struct formatname_timeval64) == 16, "64-bit struct timeval is 16 bytes");
 #if defined(FORMATNAME_TIMEVAL_SIZE)
 FORMATNAME_ASSERT(sizeof(struct timeval) == FORMATNAME_TIMEVAL_SIZE,
                   "struct timeval of this program is neither form the library takes");

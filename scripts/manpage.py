@@ -3,14 +3,25 @@
 
     manpage.py tool HELP_TEXT HEADER     formatname(1) from `formatname --help`
     manpage.py library HEADER            libformatname(3) from formatname.h
+    manpage.py calls HEADER DIR          a page for each exported call and
+                                         datum of formatname.h, in DIR
+    manpage.py templates MARKDOWN HEADER formatname(7) from the template
+                                         reference: docs/templates.md, or the
+                                         README's "The template language"
 
 The pages in man/ are this script's output, committed; a test regenerates
-them and fails when they differ, so the help text and the header stay the
-one place where the tool and the calls are described. To update them:
+them and fails when they differ, so the help text, the header and the
+template reference stay the one place where the tool, the calls and the
+templates are described. To update them:
 
     build/tools/formatname --help > /tmp/help.txt
     python3 scripts/manpage.py tool /tmp/help.txt include/formatname.h > man/formatname.1
     python3 scripts/manpage.py library include/formatname.h > man/libformatname.3
+    python3 scripts/manpage.py calls include/formatname.h man/man3
+    python3 scripts/manpage.py templates docs/templates.md include/formatname.h > man/formatname.7
+
+(the last with README.md in place of docs/templates.md in a tree without
+that file; the test uses docs/templates.md whenever it exists).
 """
 import re
 import sys
@@ -94,6 +105,7 @@ $ formatname \-\-check '/rec/#F_%Q.jpg'
 \&'/rec/#F_%Q.jpg' offset 14: two files of one second get the same name: add #s, #S, %v, %f or #f
 .fi
 .SH SEE ALSO
+.BR formatname (7),
 .BR libformatname (3),
 .BR strftime (3)
 """
@@ -189,19 +201,104 @@ def paragraph_after(options):
 
 
 # --------------------------------------------------------------------------
-# libformatname(3)
+# libformatname(3) and a page for each exported call
 
 LIBRARY_SECTIONS = r""".SH SEE ALSO
 .BR formatname (1),
+.BR formatname (7),
 .BR strftime (3),
 .BR syslog (3)
 """
 
+# Lines a reader of the calls has no use for: the include guard, the
+# includes, the export and noexcept macros, the C++ guards.
 MACHINERY = re.compile(
-    r"^(#ifndef FORMATNAME_H|#define FORMATNAME_H|#endif.*|#else|#if defined\(FORMATNAME_BUILDING_LIBRARY\)"
-    r"|#define FORMATNAME_API.*|#ifdef __cplusplus|#define FORMATNAME_NOEXCEPT.*|extern \"C\" \{|\}|"
-    r"#include <.*>)$"
+    r"^(#define FORMATNAME_H|#define FORMATNAME_API.*|#define FORMATNAME_NOEXCEPT.*|extern \"C\" \{|\}|"
+    r"#include <.*>|#undef .*)$"
 )
+
+# How each preprocessor condition of the header reads for a reader. True:
+# the branch is shown; False: the #else branch is; "alt": the branch is a
+# note on builds of another kind, shown after the conditional with its
+# comments, records and macros but without its declarations (which repeat
+# the calls under other names); "drop": no branch is shown. A condition
+# not in this table fails the page, so that the header and its page cannot
+# drift apart unseen.
+CONDITIONS = {
+    "#ifndef FORMATNAME_H": True,
+    "#if defined(FORMATNAME_BUILDING_LIBRARY)": False,
+    "#ifdef __cplusplus": False,
+    "#if defined(__cplusplus)": False,
+    "#elif defined(__GNUC__)": False,
+    "#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L": False,
+    "#ifdef FORMATNAME_ASSERT": "drop",
+    "#if defined(__GLIBC__) && defined(__TIMESIZE) && __TIMESIZE == 32": "alt",
+    "#if defined(__USE_TIME_BITS64)": "drop",
+}
+
+
+def reader_lines(lines):
+    """The header's lines as a reader of one build sees them: each line with
+    whether it belongs to a note on builds of another kind."""
+    out = []
+    # One frame per open conditional: [showing, mode, seen_true, parked]
+    stack = []
+
+    def visible():
+        return all(f[0] for f in stack)
+
+    def in_alt():
+        return any(f[1] == "alt" and f[0] for f in stack)
+
+    for line in lines:
+        s = line.strip()
+        if s.startswith(("#if", "#ifdef", "#ifndef")):
+            if not visible():
+                stack.append([False, "drop", True, []])
+                continue
+            if s not in CONDITIONS:
+                sys.exit("manpage.py: no reading for the condition '%s' of the header" % s)
+            rule = CONDITIONS[s]
+            showing = rule is True or rule == "alt"
+            stack.append([showing, rule if rule in ("alt", "drop") else "plain", rule is True, []])
+            continue
+        if s.startswith("#elif"):
+            frame = stack[-1]
+            outer = all(f[0] for f in stack[:-1])
+            if frame[1] == "drop" or not outer or frame[2]:
+                frame[0] = False
+                continue
+            if s not in CONDITIONS:
+                sys.exit("manpage.py: no reading for the condition '%s' of the header" % s)
+            frame[0] = CONDITIONS[s] is True
+            frame[2] = frame[0]
+            continue
+        if s.startswith("#else"):
+            frame = stack[-1]
+            if frame[1] == "drop":
+                frame[0] = False
+            else:
+                frame[0] = not frame[2]
+                if frame[1] == "alt":
+                    frame[1] = "plain"
+            continue
+        if s.startswith("#endif"):
+            frame = stack.pop()
+            # A note comes after the declarations it is a note on.
+            (stack[-1][3] if stack and in_alt() else out).extend(frame[3])
+            continue
+        if not visible():
+            continue
+        alt = in_alt()
+        if alt:
+            # Parked in the outermost note's frame until its #endif.
+            for f in stack:
+                if f[1] == "alt" and f[0]:
+                    f[3].append((line, True))
+                    break
+        else:
+            out.append((line, False))
+    return out
 
 
 def comment_text(lines):
@@ -257,20 +354,114 @@ def comment_roff(text):
     return out
 
 
-def code_roff(code):
+def plain_code(code):
     """A declaration without the export and noexcept macros, its
     continuation lines still aligned."""
     api = "FORMATNAME_API "
     if code[0].startswith(api):
         code = [code[0][len(api):]] + [c[len(api):] if c.startswith(" " * (len(api) + 4)) else c
                                         for c in code[1:]]
-    code = [re.sub(r"\s*\bFORMATNAME_NOEXCEPT\b", "", c) for c in code]
-    return [".PP", ".RS", ".nf", ".ft B"] + [roff(c) for c in code] + [".ft R", ".fi", ".RE"]
+    return [re.sub(r"\s*\bFORMATNAME_NOEXCEPT\b", "", c) for c in code]
+
+
+def code_roff(code):
+    return [".PP", ".RS", ".nf", ".ft B"] + [roff(c) for c in plain_code(code)] + [".ft R", ".fi", ".RE"]
+
+
+EXPORTED_FUNCTION = re.compile(r"^FORMATNAME_API\b[^;(]*?\b(\w+)\s*\(")
+EXPORTED_DATA = re.compile(r"^FORMATNAME_API\s+extern\b[^;]*?\b(\w+)\s*(?:\[[^\]]*\])?\s*;")
+
+
+class Item:
+    """One piece of the header: a section title, or a comment with the
+    declaration it documents (either may be missing)."""
+
+    def __init__(self, section, comment, code, note):
+        self.section = section
+        self.comment = comment
+        self.code = code
+        self.note = note  # from a note on builds of another kind
+
+    def exported(self):
+        if not self.code:
+            return []
+        text = " ".join(c.strip() for c in self.code)
+        m = EXPORTED_FUNCTION.match(text) or EXPORTED_DATA.match(text)
+        return [m.group(1)] if m else []
+
+
+def header_items(header):
+    with open(header) as f:
+        raw = f.read().rstrip("\n").split("\n")
+    lines = reader_lines(raw)
+    items = []
+    section = None
+    pending = None  # comment lines waiting for their declaration
+    i = 0
+    while i < len(lines):
+        line, note = lines[i]
+        stripped = line.strip()
+        if stripped.startswith("/*"):
+            block = [line]
+            while not block[-1].rstrip().endswith("*/"):
+                i += 1
+                block.append(lines[i][0])
+            i += 1
+            text = comment_text(block)
+            if text and set("".join(text)) <= set("- "):
+                # "/* ---- */ /* Title */ /* ---- */": a section.
+                title = comment_text([lines[i][0]])[0]
+                i += 2
+                if pending:
+                    items.append(Item(section, pending, None, note))
+                    pending = None
+                section = title
+                items.append(Item(section, None, None, note))
+                continue
+            if pending:
+                items.append(Item(section, pending, None, note))
+            pending = text
+            continue
+        if not stripped or MACHINERY.match(stripped):
+            i += 1
+            continue
+        code = []
+        depth = 0
+        while i < len(lines):
+            code.append(lines[i][0])
+            depth += lines[i][0].count("{") - lines[i][0].count("}")
+            s = lines[i][0].strip()
+            i += 1
+            if depth == 0 and (s.endswith(";") or s.startswith("#define")):
+                break
+        # Defines that follow one another share their comment.
+        if code[-1].strip().startswith("#define"):
+            while i < len(lines) and lines[i][0].startswith("#define") and not MACHINERY.match(lines[i][0]):
+                code.append(lines[i][0])
+                i += 1
+        if note and code[0].startswith("FORMATNAME_API"):
+            # The same calls under the names of the other width.
+            pending = None
+            continue
+        items.append(Item(section, pending, code, note))
+        pending = None
+    if pending:
+        items.append(Item(section, pending, None, False))
+    return items
+
+
+def tidy(out):
+    """Leaves out empty paragraphs the blank comment lines made."""
+    cleaned = []
+    for line in out:
+        if line == ".PP" and cleaned and (cleaned[-1] in (".PP", ".SH DESCRIPTION") or
+                                          cleaned[-1].startswith((".SH ", ".SS "))):
+            continue
+        cleaned.append(line)
+    return cleaned
 
 
 def library_page(header):
-    with open(header) as f:
-        lines = f.read().rstrip("\n").split("\n")
     out = [
         '.TH LIBFORMATNAME 3 "" "libformatname %s" "Library Functions Manual"' % header_version(header),
         ".SH NAME",
@@ -283,61 +474,275 @@ def library_page(header):
         ".fi",
         ".SH DESCRIPTION",
     ]
+    for item in header_items(header):
+        if item.comment is None and item.code is None:
+            out.append(".SH " + roff(item.section.upper()))
+            continue
+        if item.comment:
+            out += comment_roff(item.comment)
+        if item.code:
+            out += code_roff(item.code)
+    out.append(".SH SEE ALSO")
+    out.append("Each exported call and datum has a page of its own:")
+    names = sorted(n for item in header_items(header) for n in item.exported())
+    out += [".BR %s (3)," % roff(n) for n in names]
+    return "\n".join(tidy(out)) + "\n" + LIBRARY_SECTIONS.replace(".SH SEE ALSO\n", "", 1)
+
+
+def short_description(comment, section):
+    """The first sentence of a call's comment, for its NAME line, cut to its
+    first clause when it is long; the section's title when even that is."""
+    text = " ".join(l.strip() for l in comment if l.strip()) if comment else ""
+    m = re.match(r"^(.*?[a-z0-9)\"'])[.:;](?:\s|$)", text)
+    sentence = m.group(1) if m else text
+    limit = 80
+    if len(sentence) > limit:
+        cuts = [sentence.rfind(mark, 0, limit) for mark in (", ", " (", ": ")]
+        cut = max(cuts)
+        sentence = sentence[:cut] if cut > 20 else ""
+    # Never an opened parenthesis left open.
+    while sentence.count("(") > sentence.count(")"):
+        cut = sentence.rfind(" (")
+        sentence = sentence[:cut] if cut > 0 else ""
+    if not sentence:
+        sentence = section or DESCRIPTION
+    first = sentence.split(" ", 1)[0]
+    if not (re.search(r"[A-Z_]", first[1:]) or "_" in first or first.endswith("()")):
+        sentence = sentence[0].lower() + sentence[1:]
+    return sentence
+
+
+TYPE_NAMES = [
+    re.compile(r"^typedef\s+struct\s+(\w+)\s*\{.*\}\s*(\w+)\s*;$"),
+    re.compile(r"^struct\s+(\w+)\s*\{"),
+    re.compile(r"^enum\s+(\w+)\s*\{"),
+    re.compile(r"^typedef\b.*\(\s*\*\s*(\w+)\s*\)"),
+]
+
+
+def header_types(items):
+    """The records, enums and function types the header defines, by name."""
+    types = {}
+    for item in items:
+        if not item.code or item.exported():
+            continue
+        text = " ".join(c.strip() for c in item.code)
+        for pattern in TYPE_NAMES:
+            m = pattern.match(text)
+            if m:
+                for name in m.groups():
+                    types.setdefault(name, item)
+                break
+    return types
+
+
+def call_pages(header):
+    """Every exported call and datum: its name and the text of its page, a
+    page of its own for each declaration, a link for what it shares its
+    comment with. A page shows the header's definitions of the types its
+    declarations name, and a call that takes a struct timeval the notes on
+    its width."""
+    version = header_version(header)
+    items = header_items(header)
+    types = header_types(items)
+    notes = [item for item in items if item.note]
+    pages = {}
     i = 0
-    pending = []  # comment lines waiting for their declaration
-    depth = 0
+    while i < len(items):
+        item = items[i]
+        names = item.exported()
+        if not names:
+            i += 1
+            continue
+        group = [item]
+        # Declarations that follow under one comment share its page.
+        while i + 1 < len(items) and items[i + 1].comment is None and items[i + 1].exported():
+            i += 1
+            group.append(items[i])
+        i += 1
+        first = names[0]
+        code = " ".join(c for g in group for c in g.code)
+        out = [
+            '.TH %s 3 "" "libformatname %s" "Library Functions Manual"' % (first.upper(), version),
+            ".SH NAME",
+            roff(", ".join(n for g in group for n in g.exported())) + " \\- " +
+            roff(short_description(item.comment, item.section)),
+            ".SH SYNOPSIS",
+            ".nf",
+            ".B #include <formatname.h>",
+        ]
+        shown = []
+        for name in re.findall(r"\w+", code):
+            if name in types and types[name] not in shown:
+                shown.append(types[name])
+        for t in shown:
+            out += [".PP"] + [roff(c) for c in plain_code(t.code)]
+        for g in group:
+            out += [".PP", ".ft B"] + [roff(c) for c in plain_code(g.code)] + [".ft R"]
+        out += [
+            ".PP",
+            "Link with \\fI\\-lformatname\\fR.",
+            ".fi",
+            ".SH DESCRIPTION",
+        ]
+        if item.comment:
+            out += comment_roff(item.comment)
+        else:
+            out += [".PP", "Part of the calls of %s; see" % roff(item.section.lower()), ".BR libformatname (3)."]
+        for t in shown:
+            if t.comment:
+                out += comment_roff(t.comment)
+        if re.search(r"\bstruct timeval\b", code) and notes:
+            out.append(".SH NOTES")
+            for n in notes:
+                if n.comment:
+                    out += comment_roff(n.comment)
+                if n.code:
+                    out += code_roff(n.code)
+            out += [".PP", "See", ".BR formatstring_full_time64 (3)."]
+        out += [
+            ".SH SEE ALSO",
+            ".BR libformatname (3),",
+            ".BR formatname (7)",
+        ]
+        pages[first] = "\n".join(tidy(out)) + "\n"
+        for g in group:
+            for n in g.exported():
+                if n != first:
+                    pages[n] = ".so man3/%s.3\n" % first
+    return pages
+
+
+# --------------------------------------------------------------------------
+# formatname(7): the template language, from its Markdown reference
+
+TEMPLATES_HEADING = "## The template language"
+
+
+def inline(text):
+    """Markdown inline text as roff: `code` in bold, links as their text,
+    characters beyond ASCII by their code point."""
+    text = re.sub(r"\[([^\]]+)\]\([^)]+\)", r"\1", text)
+    parts = text.split("`")
+    out = []
+    for k, part in enumerate(parts):
+        part = roff(part)
+        part = "".join(c if ord(c) < 128 else "\\[u%04X]" % ord(c) for c in part)
+        out.append("\\fB%s\\fR" % part if k % 2 else part)
+    line = "".join(out)
+    # A paragraph joined into one line may start with a control character.
+    return "\\&" + line if line.startswith((".", "'")) else line
+
+
+def table_roff(rows):
+    """A reference table as a list: each code once, with what it gives and
+    its examples (template, the context they need, the result)."""
+    head = [c.strip().lower() for c in rows[0]]
+    out = []
+    previous = None
+
+    def sentence(text):
+        return text if text.startswith("`") else text[0].upper() + text[1:]
+
+    for row in rows[2:]:
+        cell = dict(zip(head, (c.strip() for c in row)))
+        code = cell.get("code", "")
+        gives = cell.get("gives", "")
+        lead = "Example: "
+        if code != previous:
+            out += [".TP", inline(code)]
+            if gives:
+                out.append(inline(sentence(gives)) + ".")
+            previous = code
+        elif gives:
+            lead = inline(sentence(gives)) + ": "
+        example = "%s gives %s" % (inline(cell.get("template", "")), inline(cell.get("result", "")))
+        if cell.get("context"):
+            example += " (%s)" % inline(cell["context"])
+        out += [".br", lead + example]
+    return out
+
+
+def split_row(line):
+    return line.strip().strip("|").split("|")
+
+
+def templates_page(markdown, header):
+    """formatname(7) from the template language's Markdown: the section under
+    "## The template language" of a page that has one (the README), or the
+    whole of a page of its own (docs/templates.md, without its title)."""
+    with open(markdown) as f:
+        lines = f.read().rstrip("\n").split("\n")
+    if TEMPLATES_HEADING in lines:
+        start = lines.index(TEMPLATES_HEADING) + 1
+        end = next((k for k in range(start, len(lines)) if lines[k].startswith("## ")), len(lines))
+        lines = lines[start:end]
+        depth = 3  # "###" opens a section of the page
+    else:
+        if lines and lines[0].startswith("# "):
+            lines = lines[1:]
+        depth = 2
+    out = [
+        '.TH FORMATNAME 7 "" "libformatname %s" "Miscellaneous Information Manual"' % header_version(header),
+        ".SH NAME",
+        "formatname \\- the template language of file names of camera events",
+        ".SH DESCRIPTION",
+    ]
+    para = []
+
+    def flush():
+        if para:
+            out.extend([".PP", inline(" ".join(para))])
+            para.clear()
+
+    i = 0
     while i < len(lines):
         line = lines[i]
-        stripped = line.strip()
-        if stripped.startswith("/*") and depth == 0:
-            block = [line]
-            while not block[-1].rstrip().endswith("*/"):
+        heading = re.match(r"^(#+) (.*)$", line)
+        if heading and len(heading.group(1)) >= depth:
+            flush()
+            title = heading.group(2)
+            out.append((".SH " if len(heading.group(1)) == depth else ".SS ") +
+                       (inline(title.upper()) if len(heading.group(1)) == depth else inline(title)))
+        elif line.startswith("|"):
+            flush()
+            rows = []
+            while i < len(lines) and lines[i].startswith("|"):
+                rows.append(split_row(lines[i]))
                 i += 1
+            out += table_roff(rows)
+            continue
+        elif line.startswith("```"):
+            flush()
+            i += 1
+            block = []
+            while i < len(lines) and not lines[i].startswith("```"):
                 block.append(lines[i])
+                i += 1
+            out += [".PP", ".RS", ".nf"] + [inline("`%s`" % b) if b else "" for b in block] + [".fi", ".RE"]
+        elif re.match(r"^[-*] ", line):
+            flush()
+            item = [line[2:].strip()]
             i += 1
-            text = comment_text(block)
-            if text and set("".join(text)) <= set("- "):
-                # "/* ---- */ /* Title */ /* ---- */": a section.
-                title = comment_text([lines[i]])[0]
-                i += 2
-                if pending:
-                    out += comment_roff(pending)
-                    pending = []
-                out.append(".SH " + roff(title.upper()))
-                continue
-            if pending:
-                out += comment_roff(pending)
-            pending = text
+            while i < len(lines) and lines[i].startswith("  ") and lines[i].strip():
+                item.append(lines[i].strip())
+                i += 1
+            out += [".IP \\(bu 2", inline(" ".join(item))]
             continue
-        if not stripped or MACHINERY.match(stripped):
-            i += 1
-            continue
-        code = []
-        while i < len(lines):
-            code.append(lines[i])
-            depth += lines[i].count("{") - lines[i].count("}")
-            s = lines[i].strip()
-            i += 1
-            if depth == 0 and (s.endswith(";") or s.startswith("#define")):
-                break
-        if pending:
-            out += comment_roff(pending)
-            pending = []
-        out += code_roff(code)
-        # Defines that follow one another share their comment.
-        while i < len(lines) and lines[i].startswith("#define") and not MACHINERY.match(lines[i]):
-            out.insert(len(out) - 3, roff(lines[i]))
-            i += 1
-    if pending:
-        out += comment_roff(pending)
-    # Leave out empty paragraphs the blank comment lines made.
-    cleaned = []
-    for line in out:
-        if line == ".PP" and cleaned and cleaned[-1] in (".PP", ".SH DESCRIPTION") or (
-                line == ".PP" and cleaned and cleaned[-1].startswith(".SH ")):
-            continue
-        cleaned.append(line)
-    return "\n".join(cleaned) + "\n" + LIBRARY_SECTIONS
+        elif not line.strip():
+            flush()
+        else:
+            para.append(line.strip())
+        i += 1
+    flush()
+    out += [
+        ".SH SEE ALSO",
+        ".BR formatname (1),",
+        ".BR libformatname (3),",
+        ".BR formatstring_full (3),",
+        ".BR strftime (3)",
+    ]
+    return "\n".join(tidy(out)) + "\n"
 
 
 def main(argv):
@@ -345,6 +750,17 @@ def main(argv):
         sys.stdout.write(tool_page(argv[2], argv[3]))
     elif len(argv) == 3 and argv[1] == "library":
         sys.stdout.write(library_page(argv[2]))
+    elif len(argv) == 4 and argv[1] == "templates":
+        sys.stdout.write(templates_page(argv[2], argv[3]))
+    elif len(argv) == 4 and argv[1] == "calls":
+        import os
+        os.makedirs(argv[3], exist_ok=True)
+        for old in os.listdir(argv[3]):
+            if old.endswith(".3"):
+                os.remove(os.path.join(argv[3], old))
+        for name, text in sorted(call_pages(argv[2]).items()):
+            with open(os.path.join(argv[3], name + ".3"), "w") as f:
+                f.write(text)
     else:
         sys.exit(__doc__)
 

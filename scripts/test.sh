@@ -16,7 +16,8 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/packages.sh
 
 ensure_packages cmake g++ make pkg-config googletest libgtest-dev libgmock-dev \
-    libbenchmark-dev libglib2.0-dev libjson-c-dev clang iproute2 mount util-linux binutils python3 valgrind \
+    libbenchmark-dev libglib2.0-dev libjson-c-dev clang iproute2 mount util-linux binutils python3 valgrind abigail-tools \
+    groff-base man-db \
     lighttpd chromium
 # The configuration page's browser test drives chromium with puppeteer-core
 # from npm (it downloads no browser). A machine may have node from another
@@ -70,12 +71,14 @@ run_thread_sanitizer() {
     fi
     echo "== $dir: configure and build the thread tests with clang and ThreadSanitizer"
     CC=clang CXX=clang++ cmake -S . -B "$dir" -DFORMATNAME_THREAD_SANITIZER=ON -DFORMATNAME_BENCHMARKS=OFF
-    cmake --build "$dir" -j "$jobs" --target threads_test sequence_claim_stress_test statuscache_standin_test
+    cmake --build "$dir" -j "$jobs" --target threads_test sequence_claim_stress_test statuscache_standin_test \
+        log_hook_test
     echo "== $dir: test"
     local -x G_SLICE=always-malloc TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}"
     "$dir/tests/threads_test"
     "$dir/tests/sequence_claim_stress_test" --gtest_filter='*threads_of_one_program*:*second_thread*'
     "$dir/tests/statuscache_standin_test" --gtest_filter='*threads*'
+    "$dir/tests/log_hook_test" --gtest_filter='*threads*'
 }
 run_thread_sanitizer
 

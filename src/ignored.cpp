@@ -5,4 +5,5 @@ static_assert(std::atomic_ref<int>::is_always_lock_free, "a store into `ignored`
 
 extern "C" {
 int ignored = 0;
+extern int fn_own_ignored __attribute__((alias("ignored"), visibility("hidden")));
 }

@@ -332,7 +332,8 @@ TEST_F(context_test, maximum_comes_from_the_environment_or_the_maximum_file) {
 }
 
 // Only ENOENT counts as an absent sequence file; any other failure to open
-// it fails creation. The maximum file fails silently whatever the reason.
+// it fails creation. A maximum file that cannot be read leaves no maximum
+// and says why.
 TEST_F(context_test, sequence_file_that_cannot_be_opened_fails_creation) {
     // "/var/run/event" a regular file: ENOTDIR for both files below it.
     std::filesystem::remove_all(root.at("/var/run/event"));
@@ -350,7 +351,7 @@ TEST_F(context_test, sequence_file_that_cannot_be_opened_fails_creation) {
     EXPECT_EQ(fnt::logs(), init_failed_because(seq_path("door") +
                                                " is a directory, not a regular file: remove it to start again at 1"));
 
-    // The maximum file unreadable: no maximum, no message.
+    // The maximum file unreadable: no maximum, and a line saying why.
     std::filesystem::remove_all(root.at("/etc/event"));
     root.write("/etc/event", "not a directory");
     root.write("/var/run/event/fine.seq", "NUMBER=4");
@@ -359,7 +360,9 @@ TEST_F(context_test, sequence_file_that_cannot_be_opened_fails_creation) {
     ASSERT_NE(ctx, nullptr);
     EXPECT_EQ(ctx->sequence_number, 4u);
     EXPECT_EQ(ctx->max_sequence_number, 0u);
-    EXPECT_TRUE(fnt::logs().empty());
+    EXPECT_EQ(fnt::logs(), (std::vector<log_line>{{LOG_WARNING, root.at("/etc/event/fine.maxseq") +
+                                                                     " cannot be read: Not a directory; the numbers "
+                                                                     "run without a maximum"}}));
 }
 
 // Runs as the test user or, when that is root (whom permissions do not
@@ -370,9 +373,12 @@ TEST_F(context_test, sequence_file_without_permission_fails_creation) {
     chmod(root.path().c_str(), 0755);
     chmod(seq_path("door").c_str(), 0400);
     chmod(root.at("/etc/event/door.maxseq").c_str(), 0400);
-    const std::vector<log_line> expected = init_failed_because(
+    std::vector<log_line> expected = init_failed_because(
         seq_path("door") +
         " cannot be opened: Permission denied; let this program read and write it, or remove it to start again at 1");
+    expected.insert(expected.begin(), {LOG_WARNING, root.at("/etc/event/door.maxseq") +
+                                                        " cannot be read: Permission denied; the numbers run "
+                                                        "without a maximum"});
     auto refused = [&] {
         fnt::clear_logs();
         if (init_with_id("door") != nullptr) return 1;
@@ -449,7 +455,13 @@ TEST_F(context_test, paths_that_do_not_fit_fail_creation) {
                                     : "event identifier \"" + std::string(64, 'a') +
                                           "...\" refused: its file names do not fit in " + std::to_string(PATH_MAX) +
                                           " bytes";
-        EXPECT_EQ(fnt::logs(), init_failed_because(why.substr(0, 2047))) << "as captured";
+        std::vector<log_line> expected = init_failed_because(why.substr(0, 2047));
+        if (length <= longest_fitting) {
+            const std::string maximum = root.at("/etc/event/" + id + ".maxseq") +
+                                        " cannot be read: File name too long; the numbers run without a maximum";
+            expected.insert(expected.begin(), {LOG_WARNING, maximum.substr(0, 2047)});
+        }
+        EXPECT_EQ(fnt::logs(), expected) << "as captured";
     }
     EXPECT_EQ(snapshot(root), before);
 }
@@ -478,50 +490,93 @@ TEST_F(context_test, newer_set_is_chosen_by_the_event_name_even_when_empty) {
     EXPECT_EQ(ctx->seq_file_path, nullptr);
 }
 
-TEST_F(context_test, newer_set_reads_only_its_own_variables) {
+// Every variable of both sets is present, each with a value of its own:
+// the set chosen reads only its own.
+TEST_F(context_test, each_environment_set_reads_only_its_own_variables) {
+    struct fields {
+        const char *event_name;
+        std::optional<std::string> seq_file_path;  // none: null
+        uint32_t sequence_number;
+        uint32_t max_sequence_number;
+        uint32_t video_source;
+        const char *trigger, *motion_window, *ptz_preset, *user_string, *action_start_time;
+        bool keyed_seq_file;
+    };
+    struct set_case {
+        const char *what;
+        std::vector<std::pair<const char *, const char *>> more;  // set besides both sets
+        std::vector<const char *> absent;                         // removed from both sets
+        fields expected;
+        mode_t older_mode;  // of the older file afterwards
+    };
     root.write("/var/run/event/door.seq", "NUMBER=12");
     root.write("/etc/event/door.maxseq", "MAX=5");
-    root.write("/older.seq", "77\n");
-    env.set("FORMATNAME_EVENTNAME", "motion");
-    env.set("FORMATNAME_EVENTID", "door");
-    env.set("FORMATNAME_VIDEOSOURCE", "3");
-    env.set("FORMATNAME_TRIGGER", "io1");
-    env.set("FORMATNAME_MOTION_WINDOW_NAME", "area");
-    env.set("FORMATNAME_USER_STRING", "user");
-    env.set("START_PARAMETER_ACTION_START_TIMESTAMP", "1700000000");
-    env.set("EVENTNAME", "older");
-    env.set("SEQNUM_FILE", root.at("/older.seq").c_str());
-    env.set("MAXSEQ", "2");
-    env.set("IMAGE", "4");
-    env.set("TRIGGER", "older trigger");
-    env.set("MOTIONWINDOW", "older window");
-    env.set("PTZPRESET", "preset");
+    const std::string older_path = root.at("/older.seq");
+    const std::vector<std::pair<const char *, const char *>> both_sets = {
+        {"FORMATNAME_EVENTID", "door"},
+        {"FORMATNAME_VIDEOSOURCE", "3"},
+        {"FORMATNAME_TRIGGER", "io1"},
+        {"FORMATNAME_MOTION_WINDOW_NAME", "area"},
+        {"FORMATNAME_USER_STRING", "user"},
+        {"START_PARAMETER_ACTION_START_TIMESTAMP", "1700000000"},
+        {"EVENTNAME", "older"},
+        {"SEQNUM_FILE", older_path.c_str()},
+        {"MAXSEQ", "100"},
+        {"IMAGE", "4"},
+        {"TRIGGER", "older trigger"},
+        {"MOTIONWINDOW", "older window"},
+        {"PTZPRESET", "preset"},
+    };
+    const set_case cases[] = {
+        {"newer set",
+         {{"FORMATNAME_EVENTNAME", "motion"}},
+         {},
+         {"motion", seq_path("door"), 12, 5, 3, "io1", "area", nullptr, "user", "1700000000", true},
+         0600},
+        {"newer set without an identifier: neither file, nor FORMATNAME_MAXSEQ",
+         {{"FORMATNAME_EVENTNAME", "motion"}, {"FORMATNAME_MAXSEQ", "9"}},
+         {"FORMATNAME_EVENTID"},
+         {"motion", std::nullopt, 1, 0, 3, "io1", "area", nullptr, "user", "1700000000", true},
+         0600},
+        // Programs of other users share the older file: it is made writable
+        // for everyone whatever the umask.
+        {"older set",
+         {{"FORMATNAME_MAXSEQ", "9"}},
+         {},
+         {"older", older_path, 77, 100, 4, "older trigger", "older window", "preset", nullptr, nullptr, false},
+         0666},
+    };
+    for (const set_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        root.write("/older.seq", "77\n");
+        chmod(older_path.c_str(), 0600);
+        for (const char *name : environment_names) unsetenv(name);
+        for (const auto &[name, value] : both_sets) env.set(name, value);
+        for (const auto &[name, value] : c.more) env.set(name, value);
+        for (const char *name : c.absent) unsetenv(name);
+        fnt::clear_logs();
 
-    context_ptr ctx(formatname_init());
-    ASSERT_NE(ctx, nullptr);
-    EXPECT_STREQ(ctx->event_name, "motion");
-    EXPECT_EQ(ctx->seq_file_path, seq_path("door"));
-    EXPECT_EQ(ctx->sequence_number, 12u);
-    EXPECT_EQ(ctx->max_sequence_number, 5u);
-    EXPECT_EQ(ctx->video_source, 3u);
-    EXPECT_STREQ(ctx->trigger, "io1");
-    EXPECT_STREQ(ctx->motion_window, "area");
-    EXPECT_STREQ(ctx->user_string, "user");
-    EXPECT_STREQ(ctx->action_start_time, "1700000000");
-    EXPECT_EQ(ctx->ptz_preset, nullptr);
-    EXPECT_TRUE(ctx->keyed_seq_file);
-    expect_untouched_fields(ctx.get());
-    EXPECT_TRUE(fnt::logs().empty());
-
-    // Without an identifier neither file is opened and FORMATNAME_MAXSEQ
-    // is not read.
-    unsetenv("FORMATNAME_EVENTID");
-    env.set("FORMATNAME_MAXSEQ", "9");
-    context_ptr bare(formatname_init());
-    ASSERT_NE(bare, nullptr);
-    EXPECT_EQ(bare->seq_file_path, nullptr);
-    EXPECT_EQ(bare->sequence_number, 1u);
-    EXPECT_EQ(bare->max_sequence_number, 0u);
+        context_ptr ctx(formatname_init());
+        ASSERT_NE(ctx, nullptr);
+        const fields &e = c.expected;
+        auto text = [](const char *t) { return t != nullptr ? std::optional<std::string>(t) : std::nullopt; };
+        EXPECT_EQ(text(ctx->event_name), text(e.event_name));
+        EXPECT_EQ(text(ctx->seq_file_path), e.seq_file_path);
+        EXPECT_EQ(ctx->sequence_number, e.sequence_number);
+        EXPECT_EQ(ctx->max_sequence_number, e.max_sequence_number);
+        EXPECT_EQ(ctx->video_source, e.video_source);
+        EXPECT_EQ(text(ctx->trigger), text(e.trigger));
+        EXPECT_EQ(text(ctx->motion_window), text(e.motion_window));
+        EXPECT_EQ(text(ctx->ptz_preset), text(e.ptz_preset));
+        EXPECT_EQ(text(ctx->user_string), text(e.user_string));
+        EXPECT_EQ(text(ctx->action_start_time), text(e.action_start_time));
+        EXPECT_EQ(ctx->keyed_seq_file, e.keyed_seq_file);
+        expect_untouched_fields(ctx.get());
+        EXPECT_TRUE(fnt::logs().empty());
+        struct stat st;
+        ASSERT_EQ(stat(older_path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.older_mode);
+    }
 }
 
 TEST_F(context_test, newer_set_fails_like_the_named_event) {
@@ -530,45 +585,6 @@ TEST_F(context_test, newer_set_fails_like_the_named_event) {
     root.write("/var/run/event/door.seq", "7");
     EXPECT_EQ(formatname_init(), nullptr);
     EXPECT_EQ(fnt::logs(), init_failed_because(remove_to_start_again(seq_path("door"), "7")));
-}
-
-TEST_F(context_test, older_set_reads_only_its_own_variables) {
-    root.write("/older.seq", "77\n");
-    chmod(root.at("/older.seq").c_str(), 0600);
-    env.set("EVENTNAME", "motion");
-    env.set("SEQNUM_FILE", root.at("/older.seq").c_str());
-    env.set("MAXSEQ", "100");
-    env.set("IMAGE", "4");
-    env.set("TRIGGER", "io1");
-    env.set("MOTIONWINDOW", "area");
-    env.set("PTZPRESET", "preset");
-    env.set("FORMATNAME_EVENTID", "door");
-    env.set("FORMATNAME_USER_STRING", "user");
-    env.set("START_PARAMETER_ACTION_START_TIMESTAMP", "1700000000");
-    env.set("FORMATNAME_MAXSEQ", "9");
-    root.write("/var/run/event/door.seq", "NUMBER=12");
-
-    context_ptr ctx(formatname_init());
-    ASSERT_NE(ctx, nullptr);
-    EXPECT_STREQ(ctx->event_name, "motion");
-    EXPECT_EQ(ctx->seq_file_path, root.at("/older.seq"));
-    EXPECT_EQ(ctx->sequence_number, 77u);
-    EXPECT_EQ(ctx->max_sequence_number, 100u);
-    EXPECT_EQ(ctx->video_source, 4u);
-    EXPECT_STREQ(ctx->trigger, "io1");
-    EXPECT_STREQ(ctx->motion_window, "area");
-    EXPECT_STREQ(ctx->ptz_preset, "preset");
-    EXPECT_EQ(ctx->user_string, nullptr);
-    EXPECT_EQ(ctx->action_start_time, nullptr);
-    EXPECT_FALSE(ctx->keyed_seq_file);
-    expect_untouched_fields(ctx.get());
-    EXPECT_TRUE(fnt::logs().empty());
-
-    // Programs of other users share the older file: it is made writable
-    // for everyone whatever the umask.
-    struct stat st;
-    ASSERT_EQ(stat(root.at("/older.seq").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0666u);
 }
 
 TEST_F(context_test, older_set_without_variables_is_an_empty_context) {
@@ -588,28 +604,55 @@ TEST_F(context_test, older_set_without_variables_is_an_empty_context) {
     expect_untouched_fields(ctx.get());
 }
 
-// The older file never fails creation: what cannot be read leaves 1.
+// The older file never fails creation: what cannot be read leaves 1. It is
+// made writable for everyone only while it holds a number or nothing;
+// anything else is left as it is, with a line saying why.
 TEST_F(context_test, older_sequence_file_that_cannot_be_read_leaves_one) {
     struct older_case {
-        std::optional<const char *> content;  // none: absent
+        std::optional<std::string> content;  // none: absent
         uint32_t number;
+        const char *why = nullptr;  // the line after "<path> holds ", none: the file is used
     };
     const older_case cases[] = {
-        {"42\n", 42}, {"  42", 42}, {"-1\n", 4294967295u}, {"42abc", 42}, {"", 1},
-        {"abc", 1},   {"NUMBER=42", 1}, {std::nullopt, 1},
+        {"42\n", 42},
+        {"  42", 42},
+        {"-1\n", 4294967295u},
+        {"42abc", 42},
+        {"", 1},
+        {"abc", 1, "\"abc\", not a number: left alone"},
+        {"NUMBER=42", 1, "\"NUMBER=42\", not a number: left alone"},
+        {"4294967296\n", 1, "\"4294967296\\x0a\", a number beyond 4294967295: left alone"},
+        {"42\n" + std::string(62, ' '), 1,
+         "\"42\\x0a                             ...\", more than 64 bytes, not a number: left alone"},
+        {"42\n" + std::string(61, ' '), 42},
+        {std::nullopt, 1},
     };
     env.set("SEQNUM_FILE", root.at("/older.seq").c_str());
     for (const older_case &c : cases) {
-        SCOPED_TRACE(std::string("content ") + c.content.value_or("(absent)"));
+        SCOPED_TRACE("content " + c.content.value_or("(absent)"));
         std::filesystem::remove(root.at("/older.seq"));
-        if (c.content) root.write("/older.seq", *c.content);
+        if (c.content) {
+            root.write("/older.seq", *c.content);
+            chmod(root.at("/older.seq").c_str(), 0600);
+        }
+        fnt::clear_logs();
         context_ptr ctx(formatname_init());
         ASSERT_NE(ctx, nullptr);
         EXPECT_EQ(ctx->sequence_number, c.number);
         EXPECT_EQ(ctx->seq_file_path, root.at("/older.seq"));
         EXPECT_EQ(root.exists("/older.seq"), c.content.has_value()) << "creation must not create it";
+        if (c.why != nullptr) {
+            EXPECT_EQ(fnt::logs(), (std::vector<log_line>{{LOG_WARNING, root.at("/older.seq") + " holds " + c.why}}));
+        } else {
+            EXPECT_TRUE(fnt::logs().empty());
+        }
+        if (c.content) {
+            struct stat st;
+            ASSERT_EQ(stat(root.at("/older.seq").c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, c.why != nullptr ? 0600u : 0666u);
+            EXPECT_EQ(root.read("/older.seq"), *c.content);
+        }
     }
-    EXPECT_TRUE(fnt::logs().empty());
 }
 
 // ---------------------------------------------------------------------------

@@ -3,11 +3,18 @@
 #include <dlfcn.h>
 #include <glib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <syslog.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -49,13 +56,23 @@ GKeyFile *g_key_file_new(void) {
     return real();
 }
 
+// The file is handed to the parser as bytes read once; a call that opens
+// it by path again shows in the trace and fails the traces below.
 gboolean g_key_file_load_from_file(GKeyFile *file, const gchar *path, GKeyFileFlags flags,
                                    GError **error) {
-    glib_trace().push_back(std::string("load ") + path + (flags == G_KEY_FILE_NONE ? "" : " flags") +
-                           (error == nullptr ? "" : " error"));
+    glib_trace().push_back(std::string("load_from_file ") + path);
     static auto real = glib_next<gboolean (*)(GKeyFile *, const gchar *, GKeyFileFlags, GError **)>(
         "g_key_file_load_from_file");
     return real(file, path, flags, error);
+}
+
+gboolean g_key_file_load_from_data(GKeyFile *file, const gchar *data, gsize length, GKeyFileFlags flags,
+                                   GError **error) {
+    glib_trace().push_back("load " + std::to_string(length) + " bytes" + (flags == G_KEY_FILE_NONE ? "" : " flags") +
+                           (error == nullptr ? "" : " error"));
+    static auto real = glib_next<gboolean (*)(GKeyFile *, const gchar *, gsize, GKeyFileFlags, GError **)>(
+        "g_key_file_load_from_data");
+    return real(file, data, length, flags, error);
 }
 
 gchar *g_key_file_get_string(GKeyFile *file, const gchar *group, const gchar *key, GError **error) {
@@ -299,6 +316,146 @@ TEST_F(EventDescription, NoUsableFileProducesNothing) {
     }
 }
 
+// Whatever stands at the path, the file is opened once without blocking and
+// read only when it is a regular file within the bound; each group's load
+// tells why not.
+TEST_F(EventDescription, OnlyARegularFileWithinTheBoundIsRead) {
+    struct place_case {
+        const char *what;
+        void (*place)(const std::string &path);
+        const char *why;
+    };
+    const place_case cases[] = {
+        {"a link to a device that never ends",
+         [](const std::string &p) { ASSERT_EQ(symlink("/dev/zero", p.c_str()), 0); }, "not a regular file"},
+        {"a link to a FIFO without a writer",
+         [](const std::string &p) {
+             ASSERT_EQ(mkfifo((p + ".fifo").c_str(), 0644), 0);
+             ASSERT_EQ(symlink((p + ".fifo").c_str(), p.c_str()), 0);
+         },
+         "not a regular file"},
+        {"one byte past the bound",
+         [](const std::string &p) { fnt::write_file(p, standard_list + std::string(65537 - std::strlen(standard_list), '\n')); },
+         "larger than 65536 bytes"},
+        {"a sparse file far past the bound",
+         [](const std::string &p) {
+             fnt::write_file(p, standard_list);
+             ASSERT_EQ(truncate(p.c_str(), off_t{1} << 30), 0);
+         },
+         "larger than 65536 bytes"},
+    };
+    for (const place_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = root.at(list_path);
+        std::filesystem::remove(path);
+        std::filesystem::remove(path + ".fifo");
+        root.mkdir("/etc");
+        c.place(path);
+        fnt::clear_logs();
+        glib_trace().clear();
+        EXPECT_EQ(describe("V0\\x"), "");
+        const fnt::log_line line{LOG_DEBUG, "event descriptions: cannot load " + path + ": " + c.why};
+        EXPECT_EQ(fnt::logs(), (std::vector<fnt::log_line>{line, line}));
+        EXPECT_TRUE(glib_trace().empty()) << "nothing handed to the parser";
+    }
+    std::filesystem::remove(root.at(list_path) + ".fifo");
+
+    // Exactly at the bound the file is read whole.
+    write_list(standard_list + std::string(65536 - std::strlen(standard_list), '\n'));
+    EXPECT_EQ(describe("V0\\x"), "lost video 1");
+}
+
+// A FIFO and a regular file renamed over the path in turn while "#E" reads
+// it: every build gives the file's description or nothing, and none waits
+// for a writer. The builds run in a child, which the test ends if it hangs.
+TEST_F(EventDescription, FifoSwappedInNeverHangs) {
+    write_list(standard_list);
+    const std::string path = root.at(list_path);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::atomic<bool> done{false};
+        std::thread swapper([&] {
+            for (int k = 0; !done.load(); ++k) {
+                const std::string fifo = path + ".fifo", file = path + ".file";
+                if (k % 2 == 0) {
+                    if (mkfifo(fifo.c_str(), 0644) == 0) rename(fifo.c_str(), path.c_str());
+                } else {
+                    fnt::write_file(file, standard_list);
+                    rename(file.c_str(), path.c_str());
+                }
+            }
+        });
+        int wrong = 0, described = 0;
+        for (int k = 0; k < 2000; ++k) {
+            const std::string got = describe("V0\\x");
+            if (got == "lost video 1") ++described;
+            else if (!got.empty()) ++wrong;
+        }
+        done = true;
+        swapper.join();
+        _exit(wrong == 0 && described > 0 ? 0 : 1);
+    }
+    int status = 0;
+    pid_t ended = 0;
+    for (int waited = 0; waited < 600 && ended == 0; ++waited) {
+        ended = waitpid(child, &status, WNOHANG);
+        if (ended == 0) usleep(50000);
+    }
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "a build of the description waited on the FIFO";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a build gave another text, or none gave the description";
+}
+
+}  // namespace
+
+namespace fn::event_description {
+extern const char *glib_library;
+}
+
+namespace {
+
+// A camera whose image lacks GLib: the first "#E" that has a file to parse
+// warns once for the whole process, naming the library and the loader's
+// reason, and every "#E" gives nothing. Run in a fresh process of its own,
+// since GLib is loaded (or not) once per process.
+TEST_F(EventDescription, WithoutGlibOneWarningPerProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    write_list(standard_list);
+    EXPECT_EXIT(
+        {
+            fn::event_description::glib_library = "libglib-2.0-not-on-this-camera.so.0";
+            fnt::clear_logs();
+            bool empty = describe("V0\\x").empty() && describe("M0/x", "hall").empty();
+            context_ptr ctx = make_context("B0/x");
+            empty = empty && expand("<#E>", ctx.get()).text == "<>";
+            const std::vector<fnt::log_line> lines = fnt::logs();
+            for (const fnt::log_line &line : lines) std::fprintf(stderr, "[%d] %s\n", line.priority, line.text.c_str());
+            std::fflush(stderr);
+            std::_Exit(empty && lines.size() == 1 && lines[0].priority == LOG_WARNING ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0),
+        "^\\[4\\] event descriptions: cannot load libglib-2\\.0-not-on-this-camera\\.so\\.0, \"#E\" gives "
+        "nothing: libglib-2\\.0-not-on-this-camera\\.so\\.0: cannot open shared object file: No such file or "
+        "directory\n$");
+    // A camera without the file never needs GLib: no warning at all.
+    std::filesystem::remove(root.at(list_path));
+    EXPECT_EXIT(
+        {
+            fn::event_description::glib_library = "libglib-2.0-not-on-this-camera.so.0";
+            fnt::clear_logs();
+            const bool empty = describe("V0\\x").empty();
+            bool warned = false;
+            for (const fnt::log_line &line : fnt::logs()) warned = warned || line.priority != LOG_DEBUG;
+            std::_Exit(empty && !warned ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 // A format is used only when its conversions match what its key passes.
 struct format_case {
     const char *key;
@@ -497,7 +654,7 @@ TEST_F(EventDescription, ManyLongTokens) {
 
 TEST_F(EventDescription, CallsTheKeyFileParserTwicePerBuild) {
     write_list(standard_list);
-    const std::string load = "load " + root.at(list_path) + " error";
+    const std::string load = "load " + std::to_string(std::strlen(standard_list)) + " bytes error";
     std::vector<std::string> both = {"new", load};
     for (const char *key : {"active", "inactive", "high", "low", "start", "stop"})
         both.push_back(std::string("get EVENT_VALUES ") + key);
@@ -517,10 +674,17 @@ TEST_F(EventDescription, CallsTheKeyFileParserTwicePerBuild) {
     EXPECT_EQ(glib_trace(), both);
 
     // A failed load fetches nothing and still releases the key file.
+    write_list("not a key file\n");
+    glib_trace().clear();
+    EXPECT_EQ(describe("V0\\x"), "");
+    const std::string bad = "load 15 bytes error";
+    EXPECT_EQ(glib_trace(), (std::vector<std::string>{"new", bad, "unref", "new", bad, "unref"}));
+
+    // A file that cannot be read is not parsed at all.
     std::filesystem::remove(root.at(list_path));
     glib_trace().clear();
     EXPECT_EQ(describe("V0\\x"), "");
-    EXPECT_EQ(glib_trace(), (std::vector<std::string>{"new", load, "unref", "new", load, "unref"}));
+    EXPECT_TRUE(glib_trace().empty());
 }
 
 TEST_F(EventDescription, NoTriggerReadsNoFile) {

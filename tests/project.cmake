@@ -3,8 +3,8 @@
 find_program(FORMATNAME_BASH bash REQUIRED)
 
 # Exactly the listed symbols, under the version node of the linker script.
-# Where struct timeval comes in two widths, the library has the calls that
-# take one in both forms (see formatname.h).
+# Where struct timeval comes in two widths, the calls that take one have
+# both forms (see formatname.h); the time_hosts test below needs to know.
 include(CheckCSourceCompiles)
 set(CMAKE_REQUIRED_INCLUDES ${PROJECT_SOURCE_DIR}/include)
 check_c_source_compiles("#include <formatname.h>
@@ -14,14 +14,6 @@ check_c_source_compiles("#include <formatname.h>
 int main(void) { return 0; }" FORMATNAME_HAS_TIME_FORMS)
 unset(CMAKE_REQUIRED_INCLUDES)
 set(FORMATNAME_EXPORTS ${CMAKE_CURRENT_SOURCE_DIR}/exports.txt)
-if(FORMATNAME_HAS_TIME_FORMS)
-  file(READ ${CMAKE_CURRENT_SOURCE_DIR}/exports.txt exports_all)
-  file(READ ${CMAKE_CURRENT_SOURCE_DIR}/exports-time64.txt exports_time64)
-  set(FORMATNAME_EXPORTS ${CMAKE_CURRENT_BINARY_DIR}/exports.txt)
-  file(WRITE ${FORMATNAME_EXPORTS} "${exports_all}${exports_time64}")
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-    ${CMAKE_CURRENT_SOURCE_DIR}/exports.txt ${CMAKE_CURRENT_SOURCE_DIR}/exports-time64.txt)
-endif()
 add_test(NAME exports
   COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/exports_test.sh
           $<TARGET_FILE:formatname> ${FORMATNAME_EXPORTS}
@@ -43,7 +35,7 @@ add_test(NAME install
           ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${CMAKE_INSTALL_PREFIX}
           ${CMAKE_INSTALL_LIBDIR} ${CMAKE_INSTALL_INCLUDEDIR} ${CMAKE_INSTALL_BINDIR}
           ${CMAKE_INSTALL_MANDIR} ${CMAKE_INSTALL_DATAROOTDIR}
-          ${CMAKE_C_COMPILER} "${FORMATNAME_CONSUMER_FLAGS}")
+          ${CMAKE_C_COMPILER} "${FORMATNAME_CONSUMER_FLAGS}" ${FORMATNAME_TEST_EMULATOR})
 
 if(FORMATNAME_SYSTEM_STATUSCACHE)
   set(FORMATNAME_TOOL_STATUSCACHE system)
@@ -52,7 +44,7 @@ else()
 endif()
 add_test(NAME tool
   COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/tool_test.sh
-          $<TARGET_FILE:formatname_tool> ${FORMATNAME_TOOL_STATUSCACHE})
+          ${FORMATNAME_TEST_TOOL} ${FORMATNAME_TOOL_STATUSCACHE})
 
 # No shipped binary needs the C++ runtime (the stand-in's own check is in
 # statuscache.cmake). A sanitizer build's library does, through the
@@ -70,14 +62,14 @@ find_program(FORMATNAME_PYTHON python3)
 if(FORMATNAME_PYTHON)
   add_test(NAME manpages
     COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/manpages_test.sh
-            $<TARGET_FILE:formatname_tool> ${PROJECT_SOURCE_DIR} ${FORMATNAME_PYTHON})
+            ${FORMATNAME_TEST_TOOL} ${PROJECT_SOURCE_DIR} ${FORMATNAME_PYTHON})
   set_tests_properties(manpages PROPERTIES LABELS project)
 else()
   message(STATUS "No python3: the manual pages are not checked against --help and the header")
 endif()
 add_test(NAME completion
   COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/completion_test.sh
-          $<TARGET_FILE:formatname_tool> ${PROJECT_SOURCE_DIR}/completion/formatname)
+          ${FORMATNAME_TEST_TOOL} ${PROJECT_SOURCE_DIR}/completion/formatname)
 
 set_tests_properties(exports install PROPERTIES LABELS project)
 set_tests_properties(completion PROPERTIES LABELS shell)
@@ -103,7 +95,8 @@ add_test(NAME time_hosts
   COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/time_host_test.sh
           ${CMAKE_C_COMPILER} ${CMAKE_CXX_COMPILER} ${PROJECT_SOURCE_DIR}
           $<TARGET_FILE_DIR:formatname> $<TARGET_FILE_DIR:statuscache>
-          ${FORMATNAME_WIDE_TIME} ${FORMATNAME_TIME_FORMS_FLAG} "${FORMATNAME_CONSUMER_FLAGS}")
+          ${FORMATNAME_WIDE_TIME} ${FORMATNAME_TIME_FORMS_FLAG} "${FORMATNAME_CONSUMER_FLAGS}"
+          ${FORMATNAME_TEST_EMULATOR})
 set_tests_properties(time_hosts PROPERTIES LABELS project)
 
 # The data cache requests under the other _IOR encoding, compiled only.
@@ -116,3 +109,51 @@ add_test(NAME ioctl_other_encoding
           -I${PROJECT_SOURCE_DIR}/include -I${PROJECT_SOURCE_DIR}/src
           ${CMAKE_CURRENT_SOURCE_DIR}/project/ioctl_encoding.cpp)
 set_tests_properties(ioctl_other_encoding PROPERTIES LABELS project)
+
+# A host program with a global `ignored` of its own.
+add_test(NAME ignored_host
+  COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/ignored_host_test.sh
+          ${CMAKE_C_COMPILER} ${PROJECT_SOURCE_DIR} $<TARGET_FILE:formatname>
+          $<TARGET_FILE_DIR:statuscache> "${FORMATNAME_CONSUMER_FLAGS}")
+set_tests_properties(ignored_host PROPERTIES LABELS project)
+
+# GLib, loaded at run time, declared for packaging tools.
+if(FORMATNAME_PYTHON)
+  add_test(NAME dlopen_note
+    COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/dlopen_note_test.sh
+            $<TARGET_FILE:formatname> ${PROJECT_BINARY_DIR}/formatname.pc ${FORMATNAME_PYTHON})
+  set_tests_properties(dlopen_note PROPERTIES LABELS project)
+endif()
+
+# A configure for the library alone, as packagers and host projects run it
+# (on the build machine: a cross build's compilers need its toolchain file).
+if(NOT CMAKE_CROSSCOMPILING)
+  add_test(NAME configure
+    COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/configure_test.sh
+            ${PROJECT_SOURCE_DIR} ${CMAKE_C_COMPILER} ${CMAKE_CXX_COMPILER})
+  set_tests_properties(configure PROPERTIES LABELS project TIMEOUT 300)
+endif()
+
+# The ABI against its baseline, where the baseline describes this kind of
+# build: GCC with debug information, not sanitized, on the baseline's CPU.
+find_program(FORMATNAME_ABIDIFF abidiff)
+if(NOT FORMATNAME_ABIDIFF)
+  message(STATUS "No abidiff (abigail-tools): the ABI is not compared with its baseline")
+elseif(NOT EXISTS ${FORMATNAME_ABI_BASELINE})
+  message(STATUS "No ABI baseline for ${CMAKE_SYSTEM_PROCESSOR}: the ABI is not compared")
+elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT FORMATNAME_SANITIZE AND NOT FORMATNAME_THREAD_SANITIZER
+       AND CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Debug)$")
+  add_test(NAME abi
+    COMMAND ${CMAKE_COMMAND} -DMODE=check ${FORMATNAME_ABI_ARGS} -P ${PROJECT_SOURCE_DIR}/cmake/abi.cmake)
+  set_tests_properties(abi PROPERTIES LABELS project)
+endif()
+
+# The binding example of docs/packaging.md, in Python with ctypes. A
+# sanitizer build's library cannot be loaded into the interpreter, nor a
+# cross build's into the build machine's.
+if(FORMATNAME_PYTHON AND NOT FORMATNAME_SANITIZE AND NOT FORMATNAME_THREAD_SANITIZER AND NOT CMAKE_CROSSCOMPILING)
+  add_test(NAME packaging_doc
+    COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/packaging_doc_test.sh
+            ${PROJECT_SOURCE_DIR} $<TARGET_FILE_DIR:formatname> $<TARGET_FILE_DIR:statuscache> ${FORMATNAME_PYTHON})
+  set_tests_properties(packaging_doc PROPERTIES LABELS project)
+endif()

@@ -326,18 +326,41 @@ TEST_F(sequence_test, file_not_yet_cut_reads_as_the_new_number) {
 // ---------------------------------------------------------------------------
 // Lock and permission trouble: logged, and the work goes on
 
-TEST_F(sequence_test, failed_lock_is_logged_and_the_file_used_anyway) {
+// A reader whose lock cannot be taken reads on: it changes nothing a peer
+// relies on. A writer stops: without the lock its number could interleave
+// with a peer's and leave a wrong one behind.
+TEST_F(sequence_test, failed_lock_lets_a_reader_go_on_and_stops_a_writer) {
     root.write("/var/run/event/door.seq", "NUMBER=12");
+    const log_line lock_failed{LOG_INFO,
+                               "lockf failed for file " + seq_path("door") + ", error: " + std::to_string(ENOLCK)};
+    const log_line not_written{LOG_WARNING, "failed to open " + seq_path("door") + " for writing: " +
+                                                std::strerror(ENOLCK) + "\n"};
     faults.lock_error = ENOLCK;
-    faults.lock_failures = 2;
+    faults.lock_failures = 1;
     formatname_context *ctx = init_with_id("door");
     ASSERT_NE(ctx, nullptr);
     EXPECT_EQ(ctx->sequence_number, 12u);
-    formatname_nextstring(ctx);
-    formatname_exit(ctx);
-    EXPECT_EQ(seq_content("door"), "NUMBER=13");
-    const std::string lock_failed = "lockf failed for file " + seq_path("door") + ", error: " + std::to_string(ENOLCK);
-    EXPECT_EQ(fnt::logs(), (std::vector<log_line>{{LOG_INFO, lock_failed}, {LOG_INFO, lock_failed}}));
+    EXPECT_EQ(fnt::logs(), (std::vector<log_line>{lock_failed}));
+
+    struct writer_case {
+        const char *what;
+        std::function<bool(formatname_context *)> write;
+    };
+    const writer_case writers[] = {
+        {"claim", [](formatname_context *c) { return formatname_claim_sequence_number(c, nullptr); }},
+        {"exit", [](formatname_context *c) {
+             formatname_nextstring(c);
+             return formatname_exit_checked(c);
+         }},
+    };
+    for (const writer_case &w : writers) {
+        SCOPED_TRACE(w.what);
+        fnt::clear_logs();
+        faults.lock_failures = 1;
+        EXPECT_FALSE(w.write(ctx));
+        EXPECT_EQ(seq_content("door"), "NUMBER=12");
+        EXPECT_EQ(fnt::logs(), (std::vector<log_line>{lock_failed, not_written}));
+    }
 }
 
 TEST_F(sequence_test, lock_wait_interrupted_by_a_signal_is_taken_again) {
@@ -869,6 +892,160 @@ TEST_F(sequence_test, failed_claims_leave_the_context_as_it_was) {
     EXPECT_FALSE(formatname_exit_checked(ctx)) << "the number is lost, and the host is told";
     EXPECT_EQ(fnt::logs().size(), 1u);
     EXPECT_FALSE(formatname_exit_checked(nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Files that are not the library's, and numbers that do not fit
+
+// SEQNUM_FILE may name any file the host can reach. Only one that holds a
+// number, or nothing, is made writable for everyone and written; anything
+// else is left as it is, at creation and at exit.
+TEST_F(sequence_test, older_file_that_holds_no_number_is_left_alone) {
+    struct victim_case {
+        const char *what;
+        std::string content;
+        std::string why;  // after "<path> holds "
+    };
+    const victim_case cases[] = {
+        {"a password line", "root:x:0:0:important\n", "\"root:x:0:0:important\\x0a\", not a number: left alone"},
+        {"a larger file that begins with a number", "12 " + std::string(631, 'x'),
+         "\"12 xxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\", more than 64 bytes, not a number: left alone"},
+        {"a number beyond 32 bits", "4294967297\n",
+         "\"4294967297\\x0a\", a number beyond 4294967295: left alone"},
+    };
+    const std::string path = root.at("/victim");
+    for (const victim_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        root.write("/victim", c.content);
+        chmod(path.c_str(), 0600);
+        fnt::clear_logs();
+        setenv("SEQNUM_FILE", path.c_str(), 1);
+        formatname_context *ctx = formatname_init();
+        unsetenv("SEQNUM_FILE");
+        ASSERT_NE(ctx, nullptr);
+        EXPECT_EQ(ctx->sequence_number, 1u);
+        EXPECT_FALSE(formatname_claim_sequence_number(ctx, nullptr));
+        EXPECT_FALSE(formatname_exit_checked(ctx)) << "the number is not stored, and the host is told";
+        const log_line why{LOG_WARNING, path + " holds " + c.why};
+        EXPECT_EQ(fnt::logs(),
+                  (std::vector<log_line>{
+                      why, {LOG_WARNING, "failed to claim a sequence number from " + path}, why, why}));
+        EXPECT_EQ(root.read("/victim"), c.content);
+        struct stat st;
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+    }
+}
+
+// Only a few dozen bytes of a file are read. A number that does not end
+// there, or lies beyond 32 bits, makes the file corrupt: a number wrapped
+// to its low 32 bits would hand out old names again.
+TEST_F(sequence_test, number_beyond_32_bits_or_without_end_is_corrupt) {
+    struct corrupt_case {
+        std::string content;  // after the key
+        std::string shown;    // how the line shows it
+        const char *why;
+    };
+    const std::string many_digits(1 << 20, '1');
+    const corrupt_case cases[] = {
+        {"4294967297", "4294967297", "a number beyond 4294967295"},
+        {"-4294967296", "-4294967296", "a number beyond 4294967295"},
+        {"99999999999999999999", "99999999999999999999", "a number beyond 4294967295"},
+        {many_digits, "", "a number beyond 4294967295"},
+        {std::string(100, '0') + "12", "", "a number that does not end within 64 bytes"},
+        {std::string(100, ' ') + "12", "", "a number that does not end within 64 bytes"},
+    };
+    for (const corrupt_case &c : cases) {
+        SCOPED_TRACE(c.content.substr(0, 40));
+        auto shown = [&](const std::string &key) {
+            std::string whole = key + c.content;
+            std::string head = whole.substr(0, 32);
+            return "\"" + head + (whole.size() > 32 ? "..." : "") + "\", " + c.why;
+        };
+        root.write("/var/run/event/door.seq", "NUMBER=" + c.content);
+        root.write("/etc/event/door.maxseq", "MAX=" + c.content);
+
+        // Creation: the maximum is dropped, and the sequence file fails it.
+        fnt::clear_logs();
+        EXPECT_EQ(init_with_id("door"), nullptr);
+        EXPECT_EQ(fnt::logs(),
+                  (std::vector<log_line>{
+                      {LOG_WARNING, root.at("/etc/event/door.maxseq") + " holds " + shown("MAX=") +
+                                        ": the numbers run without a maximum"},
+                      {LOG_WARNING, "Failed to init sequence numbers"},
+                      {LOG_WARNING, seq_path("door") + " holds " + shown("NUMBER=") +
+                                        ": remove it to start again at 1"}}));
+
+        // A claim of a context made before: fails, and the file stays.
+        root.write("/var/run/event/door.seq", "NUMBER=3");
+        std::filesystem::remove(root.at("/etc/event/door.maxseq"));
+        formatname_context *ctx = init_with_id("door");
+        ASSERT_NE(ctx, nullptr);
+        root.write("/var/run/event/door.seq", "NUMBER=" + c.content);
+        fnt::clear_logs();
+        EXPECT_FALSE(formatname_claim_sequence_number(ctx, nullptr));
+        EXPECT_EQ(ctx->sequence_number, 3u);
+        EXPECT_EQ(fnt::logs(), (std::vector<log_line>{
+                                   {LOG_WARNING, "failed to claim a sequence number from " + seq_path("door")},
+                                   {LOG_WARNING, seq_path("door") + " holds " + shown("NUMBER=") +
+                                                     ": remove it to start again at 1"}}));
+        EXPECT_EQ(seq_content("door"), "NUMBER=" + c.content);
+        formatname_free(ctx);
+    }
+
+    // Up to the bound, leading zeros and white space are part of the number.
+    root.write("/var/run/event/door.seq", "NUMBER=" + std::string(50, '0') + "12");
+    root.write("/etc/event/door.maxseq", "MAX= \t" + std::string(50, '0') + "40");
+    fnt::clear_logs();
+    context_ptr ctx(init_with_id("door"));
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(ctx->sequence_number, 12u);
+    EXPECT_EQ(ctx->max_sequence_number, 40u);
+    EXPECT_TRUE(fnt::logs().empty());
+}
+
+// A host that closed its standard input, output or error must not find a
+// sequence file there: its messages to standard error would land in it.
+TEST_F(sequence_test, library_files_never_take_descriptors_0_to_2) {
+    root.write("/older.seq", "41\n");
+    pid_t child = fnt::spawn([&] {
+        close(0);
+        close(1);
+        close(2);
+        faults.lowest_fd = 1 << 30;
+        for (fn::lock_purpose purpose :
+             {fn::lock_purpose::reading, fn::lock_purpose::reading_if_readable, fn::lock_purpose::writing}) {
+            FILE *stream = fn::open_locked(root.at("/older.seq").c_str(), purpose, false);
+            if (stream == nullptr) return 1;
+            bool low = fileno(stream) <= 2;
+            fn::close_locked(stream);
+            if (low) return 2;
+        }
+        // Every path that opens a file: creation, the first claim (which
+        // creates the file), later claims and exit, for both forms.
+        formatname_context *keyed = init_with_id("door");
+        if (keyed == nullptr) return 3;
+        for (int i = 0; i < 2; ++i)
+            if (!formatname_claim_sequence_number(keyed, nullptr)) return 4;
+        formatname_nextstring(keyed);
+        if (!formatname_exit_checked(keyed)) return 5;
+        setenv("SEQNUM_FILE", root.at("/older.seq").c_str(), 1);
+        formatname_context *older = formatname_init();
+        if (older == nullptr || older->sequence_number != 41) return 6;
+        if (!formatname_claim_sequence_number(older, nullptr) || !formatname_exit_checked(older)) return 7;
+        if (faults.lowest_fd <= 2) return 8;
+        for (int fd = 0; fd <= 2; ++fd)
+            if (fcntl(fd, F_GETFD) != -1) return 9;
+        return 0;
+    });
+    EXPECT_EQ(fnt::wait_status(child), 0) << "2 or 8: a file on descriptors 0-2, 9: one left there";
+    EXPECT_EQ(seq_content("door"), "NUMBER=3");
+    EXPECT_EQ(root.read("/older.seq"), "42\n");
+    EXPECT_TRUE(fnt::logs().empty());
 }
 
 }  // namespace

@@ -18,13 +18,19 @@ passed=0
 failed=0
 skipped=0
 
+# env -i with PATH, and with QEMU_LD_PREFIX where a cross build's tool is
+# handed to qemu by the kernel: without it qemu finds no target libraries.
+clean_env() {
+    env -i ${QEMU_LD_PREFIX:+"QEMU_LD_PREFIX=$QEMU_LD_PREFIX"} PATH="$PATH" "$@"
+}
+
 # Runs the tool in a clean environment (no context variables of the caller
 # leak in), UTC and the C locale; leading NAME=VALUE words are added to the
 # environment. Leaves $out, $err and $rc.
 run() {
     local -a vars=(PATH="$PATH" TZ=UTC LC_ALL=C)
     local v
-    for v in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS LD_LIBRARY_PATH; do
+    for v in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS LD_LIBRARY_PATH QEMU_LD_PREFIX; do
         [[ -n ${!v:-} ]] && vars+=("$v=${!v}")
     done
     while [[ $# -gt 0 && $1 =~ ^[A-Z_][A-Z0-9_]*= ]]; do
@@ -106,7 +112,7 @@ in_private_mounts() {
         echo "SKIP: $name: needs root and a private mount namespace (unshare --mount)"
         return
     fi
-    export -f "$fn"
+    export -f "$fn" clean_env
     export tool "$@"
     out=$(unshare --mount --propagation private bash -c "$fn" 2>&1)
     rc=$?
@@ -238,7 +244,7 @@ names=$scratch/concurrent.names
 for loop in 1 2 3 4; do
     (
         for _ in $(seq 25); do
-            env -i PATH="$PATH" EVENTNAME=motion SEQNUM_FILE="$conc" ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
+            clean_env EVENTNAME=motion SEQNUM_FILE="$conc" ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
                 "$tool" -n 1 --no-time '#e_#S' >>"$names.$loop" || echo "status $?" >>"$names.$loop"
         done
     ) &
@@ -261,12 +267,12 @@ event_dir_test() {
     run_dir=$(readlink -f /var/run)
     mount -t tmpfs formatname-test "$run_dir" || return 77
     mkdir -p /var/run/event
-    local t=(env -i PATH="$PATH" TZ=UTC LC_ALL=C ASAN_OPTIONS="${ASAN_OPTIONS:-}" "$tool")
+    local t=(clean_env TZ=UTC LC_ALL=C ASAN_OPTIONS="${ASAN_OPTIONS:-}" "$tool")
     "${t[@]}" -e x -i door -n 2 --no-time '#s' || echo "status $?"
     cat /var/run/event/door.seq; echo
-    env -i PATH="$PATH" FORMATNAME_EVENTNAME=x FORMATNAME_EVENTID=door ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
+    clean_env FORMATNAME_EVENTNAME=x FORMATNAME_EVENTID=door ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
         "$tool" --no-time '#s' || echo "status $?"
-    env -i PATH="$PATH" FORMATNAME_EVENTNAME=x FORMATNAME_EVENTID=door FORMATNAME_MAXSEQ=3 \
+    clean_env FORMATNAME_EVENTNAME=x FORMATNAME_EVENTID=door FORMATNAME_MAXSEQ=3 \
         ASAN_OPTIONS="${ASAN_OPTIONS:-}" "$tool" -n 2 --no-time '#s' || echo "status $?"
     cat /var/run/event/door.seq; echo
     printf '7' >/var/run/event/bad.seq
@@ -274,10 +280,10 @@ event_dir_test() {
     "${t[@]}" -e x -i ../door --no-time '#s' 2>&1 || echo "status $?"
     # An option next to the environment's event keeps its sequence file.
     printf 'NUMBER=7' >/var/run/event/m1.seq
-    env -i PATH="$PATH" FORMATNAME_EVENTNAME=motion FORMATNAME_EVENTID=m1 ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
+    clean_env FORMATNAME_EVENTNAME=motion FORMATNAME_EVENTID=m1 ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
         "$tool" -v 2 --no-time '[#e]_#s_#v' || echo "status $?"
     cat /var/run/event/m1.seq; echo
-    env -i PATH="$PATH" FORMATNAME_EVENTNAME=motion FORMATNAME_EVENTID=m1 ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
+    clean_env FORMATNAME_EVENTNAME=motion FORMATNAME_EVENTID=m1 ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
         "$tool" -i door --no-time '[#e]_#s' || echo "status $?"
     # A number given with --sequence is not claimed; the end stores the next.
     "${t[@]}" -e x -i door --sequence 7 -n 2 --no-time '#s' || echo "status $?"
@@ -298,7 +304,7 @@ in_private_mounts "event identifier" "$want" event_dir_test "mount a private /va
 # mount namespace lays a read-only overlay with the file over /etc.
 description_test() {
     mount -t overlay formatname-test -o lowerdir="$desc_dir:/etc" /etc || return 77
-    local t=(env -i PATH="$PATH" TZ=UTC LC_ALL=C ASAN_OPTIONS="${ASAN_OPTIONS:-}")
+    local t=(clean_env TZ=UTC LC_ALL=C ASAN_OPTIONS="${ASAN_OPTIONS:-}")
     "${t[@]}" "$tool" -e x -t P:12/ --ptz-preset Entrance -v 2 --no-time '#E' || echo "status $?"
     "${t[@]}" PTZPRESET=Gate EVENTNAME=x TRIGGER=P:13/ "$tool" --no-time '#E' || echo "status $?"
     "${t[@]}" PTZPRESET=Gate EVENTNAME=x TRIGGER=P:13/ "$tool" --ptz-preset Door --no-time '#E' || echo "status $?"
@@ -318,7 +324,7 @@ full_disk_test() {
     mkdir -p /var/run/event
     printf 'NUMBER=5\n' >/var/run/event/kept.seq
     cat /dev/zero >/var/run/fill 2>/dev/null
-    local t=(env -i PATH="$PATH" TZ=UTC LC_ALL=C ASAN_OPTIONS="${ASAN_OPTIONS:-}" "$tool")
+    local t=(clean_env TZ=UTC LC_ALL=C ASAN_OPTIONS="${ASAN_OPTIONS:-}" "$tool")
     # The library's line says why; the tool's own line, once, names the file.
     "${t[@]}" -e x -i door -n 2 --no-time '#S' 2>"$scratch/full.err"
     echo "status $?"
@@ -345,7 +351,7 @@ in_private_mounts "full file system" "$want" full_disk_test "mount a small tmpfs
 closed_descriptors_test() {
     mount -t tmpfs formatname-test "$(readlink -f /var/run)" || return 77
     mkdir -p /var/run/event
-    local t=(env -i PATH="$PATH" TZ=UTC LC_ALL=C ASAN_OPTIONS="${ASAN_OPTIONS:-}" "$tool")
+    local t=(clean_env TZ=UTC LC_ALL=C ASAN_OPTIONS="${ASAN_OPTIONS:-}" "$tool")
     # Creation reads the file and logs what is wrong with it while it is open.
     printf '7' >/var/run/event/bad.seq
     "${t[@]}" -e x -i bad --no-time '#s' 2>&-
@@ -456,7 +462,7 @@ expect_stderr "refused: --list with a template" 2 "--list takes no template, got
 expect_stderr "refused: --check names the option" 2 "--check cannot be used with --event" -- --check -e x '#s'
 
 # --- Names ended by NUL ------------------------------------------------------
-nul_out() { env -i PATH="$PATH" TZ=UTC LC_ALL=C ASAN_OPTIONS="${ASAN_OPTIONS:-}" "$tool" "$@" | od -An -c | tr -s ' \n' ' '; }
+nul_out() { clean_env TZ=UTC LC_ALL=C ASAN_OPTIONS="${ASAN_OPTIONS:-}" "$tool" "$@" | od -An -c | tr -s ' \n' ' '; }
 [[ $(nul_out -e x -0 -n 2 --no-time 'a b#s') == " a b 0 0 0 0 1 \\0 a b 0 0 0 0 2 \\0 " ]] && ok ||
     { rc=- out=$(nul_out -e x -0 -n 2 --no-time 'a b#s') err=; bad "null" "expected two names, each ended by NUL"; }
 [[ $(nul_out -e x --null --no-time $'a\nb') == " a \\n b \\0 " ]] && ok ||
@@ -467,7 +473,7 @@ if [[ -w /dev/full ]]; then
     for args in "-e x --no-time name" "-e x -n 3 --no-time #s" "--list" "--help" "--version" "--check #F" \
                 "--list --long" "--list --json" "--check --json #F" "-e x --json -n 300 --no-time #s"; do
         read -r -a words <<<"$args"
-        env -i PATH="$PATH" ASAN_OPTIONS="${ASAN_OPTIONS:-}" "$tool" "${words[@]}" >/dev/full 2>"$scratch/stderr"
+        clean_env ASAN_OPTIONS="${ASAN_OPTIONS:-}" "$tool" "${words[@]}" >/dev/full 2>"$scratch/stderr"
         rc=$? out= err=$(cat "$scratch/stderr")
         if [[ $rc == 1 && $err == *"formatname: write error: No space left on device"* &&
               $(grep -c 'write error' <<<"$err") == 1 ]]; then

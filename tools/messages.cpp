@@ -1,5 +1,7 @@
 #include "messages.h"
 
+#include <formatname.h>
+
 #include <syslog.h>
 
 #include <cstdarg>
@@ -36,12 +38,31 @@ quoted::quoted(const char *s) {
 
 const char *bytes(size_t n) { return n == 1 ? "byte" : "bytes"; }
 
-void start_messages(bool debug) {
-    openlog(program, LOG_PERROR, LOG_USER);
-    if (!debug) setlogmask(LOG_UPTO(LOG_INFO));
+namespace {
+
+int shown_up_to = LOG_INFO;
+
+// The library's messages: on standard error from the level asked for, and
+// in the system log as the mask lets them through, as every program of the
+// camera logs.
+void library_message(int priority, const char *message, void *) noexcept {
+    if (LOG_PRI(priority) <= shown_up_to) std::fprintf(stderr, "%s: %s\n", program, message);
+    syslog(priority, "%s", message);
 }
 
-void end_messages() { closelog(); }
+}  // namespace
+
+void start_messages(bool debug) {
+    openlog(program, 0, LOG_USER);
+    shown_up_to = debug ? LOG_DEBUG : LOG_INFO;
+    setlogmask(LOG_UPTO(shown_up_to));
+    formatname_set_log_function(library_message, nullptr);
+}
+
+void end_messages() {
+    formatname_set_log_function(nullptr, nullptr);
+    closelog();
+}
 
 void say(const char *fmt, ...) {
     va_list ap;

@@ -1,5 +1,5 @@
-// What the tool tells its user on standard error: its own messages and,
-// through the system log set up here, the library's.
+// What the tool tells its user on standard error: its own messages and the
+// library's.
 #pragma once
 
 #include <cstddef>
@@ -8,9 +8,9 @@ namespace tool {
 
 extern const char *const program;
 
-// The library logs to syslog as its host sets it up; the tool shows those
-// messages on standard error as well, from LOG_INFO on (everything with
-// debug).
+// The library's messages reach the tool through its log function: the tool
+// shows them on standard error, from LOG_INFO on (everything with debug),
+// and passes them on to the system log.
 void start_messages(bool debug);
 void end_messages();
 

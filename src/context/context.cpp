@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "context/locked_file.h"
+#include "context/number_file.h"
 #include "context/sequence.h"
 #include "formatname.h"
 #include "ignored.h"
@@ -44,18 +45,35 @@ bool names_one_file(const char *event_id) noexcept {
 }
 
 // The maximum file is only read, so a firmware's read-only /etc, or a file
-// this program may only read, still gives the maximum.
+// this program may only read, still gives the maximum. A file that is not
+// "MAX=" and a number means no maximum, silently; one that is there but
+// cannot be read, or holds a number beyond 32 bits, says so, since the
+// numbers then run past the maximum meant.
 uint32_t read_maximum(const char *maxseq_path) noexcept {
+    static const char no_maximum[] = "the numbers run without a maximum";
     if (const char *value = std::getenv("FORMATNAME_MAXSEQ")) return parse_number(value);
     fn::file_kind kind;
     fn::locked_stream file(maxseq_path, fn::lock_purpose::reading_if_readable, false, &kind);
     if (!file) {
-        if (fn::refused(kind)) fn::log_refused(maxseq_path, kind);
+        if (fn::refused(kind))
+            fn::log_refused(maxseq_path, kind);
+        else if (errno != ENOENT)
+            fn::log_message(LOG_WARNING, "%s cannot be read: %s; %s", maxseq_path, std::strerror(errno), no_maximum);
         return 0;
     }
-    unsigned int max = 0;
-    fn::store_ignored(std::fscanf(file.get(), "MAX=%u", &max));
-    return max;
+    const fn::number_file max = fn::read_number_file(file.get(), fn::number_form::maximum);
+    switch (max.state) {
+    case fn::number_file::read: return max.value;
+    case fn::number_file::empty:
+    case fn::number_file::not_a_number: return 0;
+    case fn::number_file::unreadable:
+        fn::log_message(LOG_WARNING, "%s cannot be read: %s; %s", maxseq_path, std::strerror(max.error), no_maximum);
+        return 0;
+    case fn::number_file::beyond_32_bits:
+    case fn::number_file::too_long: break;
+    }
+    fn::log_no_number(maxseq_path, max, fn::number_form::maximum, no_maximum);
+    return 0;
 }
 
 // Why creation failed, on the line after "Failed to init sequence
@@ -103,14 +121,14 @@ bool read_sequence_number(const char *seq_path, uint32_t &number, init_failure &
         failure.error = errno;
         return false;
     }
-    unsigned int value = 0;
-    if (std::fscanf(file.get(), "NUMBER=%u", &value) != 1) {
+    const fn::number_file there = fn::read_number_file(file.get(), fn::number_form::keyed);
+    if (there.state != fn::number_file::read) {
         failure.what = init_failure::bad_content;
         fn::log_message(LOG_WARNING, "Failed to init sequence numbers");
-        fn::log_bad_content(seq_path, file.get(), true);
+        fn::log_no_number(seq_path, there, fn::number_form::keyed, "remove it to start again at 1");
         return false;
     }
-    number = value;
+    number = there.value;
     return true;
 }
 
@@ -138,21 +156,32 @@ bool init_sequence_numbers(formatname_context *ctx, const char *event_id, init_f
     return read_sequence_number(seq_path, ctx->sequence_number, failure);
 }
 
+// The older file is whatever the host names: it is made writable for
+// everyone only while it holds a number or nothing, and anything else there
+// is left as it is.
+void read_older_number(formatname_context *ctx, const char *seq_path) noexcept {
+    fn::file_kind kind;
+    fn::locked_stream file(seq_path, fn::lock_purpose::reading, false, &kind);
+    if (!file) {
+        if (fn::refused(kind)) fn::log_refused(seq_path, kind);
+        return;
+    }
+    const fn::number_file there = fn::read_number_file(file.get(), fn::number_form::older);
+    if (there.state != fn::number_file::read && there.state != fn::number_file::empty) {
+        fn::log_no_number(seq_path, there, fn::number_form::older, "left alone");
+        return;
+    }
+    fn::make_shared(fileno(file.get()), seq_path);
+    if (there.state == fn::number_file::read) ctx->sequence_number = there.value;
+}
+
 formatname_context *init_from_older_set() noexcept {
     formatname_context *ctx = new_record(false);
     if (ctx == nullptr) return nullptr;
     ctx->event_name = copy(std::getenv("EVENTNAME"));
     if (const char *seq_path = std::getenv("SEQNUM_FILE")) {
         ctx->seq_file_path = copy(seq_path);
-        fn::file_kind kind;
-        fn::locked_stream file(seq_path, fn::lock_purpose::reading, true, &kind);
-        if (file) {
-            unsigned int value = 1;
-            fn::store_ignored(std::fscanf(file.get(), "%u", &value));
-            ctx->sequence_number = value;
-        } else if (fn::refused(kind)) {
-            fn::log_refused(seq_path, kind);
-        }
+        read_older_number(ctx, seq_path);
     }
     if (const char *max = std::getenv("MAXSEQ")) ctx->max_sequence_number = parse_number(max);
     if (const char *source = std::getenv("IMAGE")) ctx->video_source = parse_number(source);

@@ -6,9 +6,12 @@
 #include "log.h"
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "formatname.h"
 #include "ignored.h"
@@ -20,61 +23,136 @@ namespace {
 // ---- One thread at a time per file within the process ----------------------
 //
 // A file is known by its device and inode, whatever path reached it. The
-// table is fixed: a thread finding every slot in use waits like one whose
-// file is held.
+// table grows with the files held at once: a thread that waits for one
+// file never keeps another thread from a free one.
 
 struct held_file {
     dev_t device;
     ino_t inode;
-    bool used;
+    int fd;  // the holder's descriptor while it is open, else -1
 };
 
-constexpr size_t max_held_files = 32;
-held_file held[max_held_files];
+held_file *held = nullptr;
+size_t held_count = 0;
+size_t held_capacity = 0;
 pthread_mutex_t held_lock = PTHREAD_MUTEX_INITIALIZER;
 pthread_cond_t held_changed = PTHREAD_COND_INITIALIZER;
 pthread_once_t fork_handlers = PTHREAD_ONCE_INIT;
 
 // A child of fork() has only the thread that forked: the files the other
-// threads held are not held in it, and their lockf locks are not inherited.
+// threads held are not held in it. Their descriptors are closed there, so
+// that a lock of their open file description (which the child shares) is
+// never kept by a child that cannot let it go.
 void before_fork() noexcept { pthread_mutex_lock(&held_lock); }
 void after_fork_in_parent() noexcept { pthread_mutex_unlock(&held_lock); }
 void after_fork_in_child() noexcept {
-    for (held_file &h : held) h.used = false;
+    for (size_t i = 0; i < held_count; ++i)
+        if (held[i].fd >= 0) close(held[i].fd);
+    held_count = 0;
     pthread_cond_init(&held_changed, nullptr);
     pthread_mutex_unlock(&held_lock);
 }
 void register_fork_handlers() noexcept { pthread_atfork(before_fork, after_fork_in_parent, after_fork_in_child); }
 
-void hold(const struct stat &st) noexcept {
+held_file *find_held(dev_t device, ino_t inode) noexcept {
+    for (size_t i = 0; i < held_count; ++i)
+        if (held[i].device == device && held[i].inode == inode) return &held[i];
+    return nullptr;
+}
+
+// False, with errno ENOMEM, when the table cannot grow.
+bool hold(const struct stat &st, int fd) noexcept {
     pthread_once(&fork_handlers, register_fork_handlers);
     pthread_mutex_lock(&held_lock);
-    for (;;) {
-        bool busy = false;
-        held_file *free_slot = nullptr;
-        for (held_file &h : held) {
-            if (h.used && h.device == st.st_dev && h.inode == st.st_ino) busy = true;
-            if (!h.used && free_slot == nullptr) free_slot = &h;
+    while (find_held(st.st_dev, st.st_ino) != nullptr) pthread_cond_wait(&held_changed, &held_lock);
+    if (held_count == held_capacity) {
+        size_t capacity = held_capacity == 0 ? 16 : held_capacity * 2;
+        auto *grown = static_cast<held_file *>(std::realloc(held, capacity * sizeof *held));
+        if (grown == nullptr) {
+            pthread_mutex_unlock(&held_lock);
+            errno = ENOMEM;
+            return false;
         }
-        if (!busy && free_slot != nullptr) {
-            *free_slot = {st.st_dev, st.st_ino, true};
-            break;
-        }
-        pthread_cond_wait(&held_changed, &held_lock);
+        held = grown;
+        held_capacity = capacity;
     }
+    held[held_count++] = {st.st_dev, st.st_ino, fd};
+    pthread_mutex_unlock(&held_lock);
+    return true;
+}
+
+// Called before the holder closes its descriptor: from then on a child
+// forked meanwhile must not close that number, which may be reused.
+void closing(dev_t device, ino_t inode) noexcept {
+    pthread_mutex_lock(&held_lock);
+    if (held_file *h = find_held(device, inode)) h->fd = -1;
     pthread_mutex_unlock(&held_lock);
 }
 
+// Every thread waiting for a file is woken, not one: the one woken might
+// wait for another file and go back to sleep.
 void let_go(dev_t device, ino_t inode) noexcept {
     pthread_mutex_lock(&held_lock);
-    for (held_file &h : held) {
-        if (h.used && h.device == device && h.inode == inode) {
-            h.used = false;
+    if (held_file *h = find_held(device, inode)) *h = held[--held_count];
+    pthread_cond_broadcast(&held_changed);
+    pthread_mutex_unlock(&held_lock);
+}
+
+// ---- Record locks -------------------------------------------------------------
+//
+// A lock of the open file description conflicts with other programs'
+// lockf() locks just as a lockf() lock does, but belongs to the descriptor,
+// and the kernel runs no deadlock check on it. A kernel without such locks
+// (EINVAL) gets lockf() locks, whose deadlock check counts a whole program
+// as one owner: two threaded programs, each waiting in one thread for a
+// file that the other holds in another thread, are reported as deadlocked
+// although each lets go. Since no thread here ever holds two sequence
+// files, that report is always false and is waited out.
+
+std::atomic<bool> process_wide_locks{false};
+
+struct flock whole_file(short type) noexcept {
+    struct flock whole {};
+    whole.l_type = type;
+    whole.l_whence = SEEK_SET;
+    return whole;
+}
+
+int lock_process_wide(int fd, short type) noexcept {
+    struct timespec pause = {0, 1000000};
+    for (;;) {
+        struct flock whole = whole_file(type);
+        // lockf() for a writer, as every peer does; a shared lock for a
+        // file this program may only read.
+        int result = type == F_WRLCK ? lockf(fd, F_LOCK, 0) : fcntl(fd, F_SETLKW, &whole);
+        if (result == 0 || (errno != EINTR && errno != EDEADLK)) return result;
+        if (errno == EDEADLK) {
+            nanosleep(&pause, nullptr);
+            if (pause.tv_nsec < 64000000) pause.tv_nsec *= 2;
+        }
+    }
+}
+
+// Waits while another program or open file description holds the file. A
+// signal that arrives meanwhile must not make the caller go on unlocked.
+int lock_whole_file(int fd, short type) noexcept {
+    if (!process_wide_locks.load(std::memory_order_relaxed)) {
+        for (;;) {
+            struct flock whole = whole_file(type);
+            if (fcntl(fd, F_OFD_SETLKW, &whole) == 0) return 0;
+            if (errno == EINTR) continue;
+            if (errno != EINVAL) return -1;
+            process_wide_locks.store(true, std::memory_order_relaxed);
             break;
         }
     }
-    pthread_cond_broadcast(&held_changed);
-    pthread_mutex_unlock(&held_lock);
+    return lock_process_wide(fd, type);
+}
+
+int unlock_whole_file(int fd) noexcept {
+    if (process_wide_locks.load(std::memory_order_relaxed)) return lockf(fd, F_ULOCK, 0);
+    struct flock whole = whole_file(F_UNLCK);
+    return fcntl(fd, F_OFD_SETLK, &whole);
 }
 
 // ---- Files ------------------------------------------------------------------
@@ -90,33 +168,10 @@ file_kind kind_of(mode_t mode) noexcept {
     return file_kind::unknown;
 }
 
-// A signal that arrives while the process waits for the lock must not make
-// it go on without the lock.
-int lock_whole_file(int fd, int command) noexcept {
-    int result;
-    do {
-        result = lockf(fd, command, 0);
-    } while (result != 0 && errno == EINTR);
-    return result;
-}
-
-// The same wait for a file open for reading only, which lockf() cannot
-// lock: a shared lock, which waits for a writer's lockf() lock just the same.
-int share_whole_file(int fd) noexcept {
-    struct flock whole {};
-    whole.l_type = F_RDLCK;
-    whole.l_whence = SEEK_SET;
-    int result;
-    do {
-        result = fcntl(fd, F_SETLKW, &whole);
-    } while (result != 0 && errno == EINTR);
-    return result;
-}
-
 // O_NONBLOCK: a FIFO put in place of the file must not stop the open.
 // O_NOFOLLOW: nor may a symbolic link lead it anywhere else.
 int open_no_follow(const char *path, int flags) noexcept {
-    return open(path, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    return open_file(path, flags | O_NOFOLLOW | O_NONBLOCK, 0666);
 }
 
 // The directory part of path: "." for a bare file name.
@@ -155,12 +210,10 @@ filled_creation fill(int fd, const char *text, size_t length) noexcept {
 class held_new_file {
 public:
     explicit held_new_file(int fd) noexcept : fd_(fd) {
-        if (fd_.valid() && fstat(fd_.get(), &st_) == 0) {
-            hold(st_);
-            holding_ = true;
-        }
+        if (fd_.valid() && fstat(fd_.get(), &st_) == 0) holding_ = hold(st_, fd_.get());
     }
     ~held_new_file() {
+        if (holding_) closing(st_.st_dev, st_.st_ino);
         fd_.reset();
         if (holding_) let_go(st_.st_dev, st_.st_ino);
     }
@@ -184,7 +237,7 @@ filled_creation create_unnamed(const char *path, const char *text, size_t length
         errno = ENAMETOOLONG;
         return filled_creation::not_created;
     }
-    held_new_file file(open(dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
+    held_new_file file(open_file(dir, O_TMPFILE | O_RDWR, 0666));
     if (!file.valid()) return filled_creation::not_created;
     filled_creation result = fill(file.fd(), text, length);
     char self[32];
@@ -204,7 +257,7 @@ filled_creation create_beside(const char *path, const char *text, size_t length)
     if (n < 0 || static_cast<size_t>(n) >= sizeof beside) return filled_creation::not_created;
     filled_creation result;
     {
-        held_new_file file(open(beside, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        held_new_file file(open_file(beside, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666));
         if (!file.valid()) return filled_creation::not_created;
         result = fill(file.fd(), text, length);
         if (result == filled_creation::created && link(beside, path) != 0) result = filled_creation::not_created;
@@ -230,6 +283,19 @@ const char *kind_name(file_kind kind) noexcept {
     case file_kind::unknown: return "of an unknown kind";
     }
     return "not looked at";
+}
+
+int open_file(const char *path, int flags, mode_t mode) noexcept {
+    int fd = open(path, flags | O_CLOEXEC, mode);
+    // A host that closed its standard input, output or error gets the
+    // library's file there; its own messages to standard error would land
+    // in a sequence file.
+    if (fd >= 0 && fd <= 2) {
+        int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+        close_keeping_errno(fd);
+        fd = moved;
+    }
+    return fd;
 }
 
 void close_keeping_errno(int fd) noexcept {
@@ -282,20 +348,33 @@ FILE *open_locked(const char *path, lock_purpose purpose, bool set_permissions, 
     if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
 
     // Held before the lock is taken, and let go only after the close.
-    hold(st);
-    if ((read_only ? share_whole_file(fd) : lock_whole_file(fd, F_LOCK)) != 0)
-        fn::log_message(LOG_INFO, "lockf failed for file %s, error: %i", path, errno);
-
-    if (set_permissions && fchmod(fd, 0666) != 0) fn::log_message(LOG_INFO, "chmod for file:\"%s\" failed", path);
-
-    FILE *stream = fdopen(fd, read_only ? "re" : "r+e");
-    if (stream == nullptr) {
+    if (!hold(st, fd)) return nullptr;
+    auto give_up = [&](int error) -> FILE * {
+        closing(st.st_dev, st.st_ino);
         file.reset();
         let_go(st.st_dev, st.st_ino);
+        errno = error;
         return nullptr;
+    };
+    if (lock_whole_file(fd, read_only ? F_RDLCK : F_WRLCK) != 0) {
+        int error = errno;
+        fn::log_message(LOG_INFO, "lockf failed for file %s, error: %i", path, error);
+        // A reader changes nothing that a peer relies on; a writer without
+        // the lock could interleave with a peer's claim and leave a wrong
+        // number behind.
+        if (purpose == lock_purpose::writing) return give_up(error);
     }
+
+    if (set_permissions) make_shared(fd, path);
+
+    FILE *stream = fdopen(fd, read_only ? "re" : "r+e");
+    if (stream == nullptr) return give_up(errno);
     file.release();
     return stream;
+}
+
+void make_shared(int fd, const char *path) noexcept {
+    if (fchmod(fd, 0666) != 0) fn::log_message(LOG_INFO, "chmod for file:\"%s\" failed", path);
 }
 
 void close_locked(FILE *stream) noexcept {
@@ -304,24 +383,33 @@ void close_locked(FILE *stream) noexcept {
     struct stat st;
     bool known = fstat(fd, &st) == 0;
     std::fflush(stream);
-    // Reading or writing moved the offset; unlocking from there would leave
-    // the head of the file locked until the close.
+    // The stream is left at the start, as lockf() locks from the offset.
     store_ignored(std::fseek(stream, 0, SEEK_SET));
-    if (lock_whole_file(fd, F_ULOCK) != 0) fn::log_message(LOG_INFO, "unlockf failed , error: %i", errno);
+    // Let go explicitly: a child forked meanwhile shares the description,
+    // and the close alone would not release its lock.
+    if (unlock_whole_file(fd) != 0) fn::log_message(LOG_INFO, "unlockf failed , error: %i", errno);
+    if (known) closing(st.st_dev, st.st_ino);
     std::fclose(stream);
     if (known) let_go(st.st_dev, st.st_ino);
 }
 
 bool overwrite(FILE *stream, const char *text, size_t written, size_t length) noexcept {
-    // From the start, also after the stream was read.
-    if (std::fseek(stream, 0, SEEK_SET) != 0) return false;
-    bool stored = std::fwrite(text, 1, written, stream) == written && std::fflush(stream) == 0;
-    if (!stored) return false;
+    // Straight to the descriptor, from the start: nothing of the number
+    // waits in the stream's buffer, where a child forked meanwhile would
+    // find a copy to write again when it exits.
+    if (std::fflush(stream) != 0) return false;
+    const int fd = fileno(stream);
+    for (size_t done = 0; done < written;) {
+        ssize_t n = pwrite(fd, text + done, written - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
     int error = errno;
     // A device has nothing to cut; the new number reads right either way.
-    store_ignored(ftruncate(fileno(stream), static_cast<off_t>(length)));
+    store_ignored(ftruncate(fd, static_cast<off_t>(length)));
     errno = error;
-    return fsync(fileno(stream)) == 0;
+    return fsync(fd) == 0;
 }
 
 }  // namespace fn

@@ -1,15 +1,22 @@
 // Locked access to the sequence and maximum files of an event.
 //
-// Every process that handles an event takes the same exclusive lockf lock
-// on the event's file, so a reader at creation and a writer at exit take
-// turns. lockf locks from the current offset: the streams are at offset 0
-// whenever they are locked or unlocked, so the lock covers the whole file.
+// Every process that handles an event takes the same exclusive lock on the
+// event's file, so a reader at creation and a writer at exit take turns.
+// The lock is one of the open file description, which conflicts with
+// other programs' lockf() locks; on a kernel without such locks it is a
+// lockf() lock. Both cover the whole file.
 //
-// lockf locks belong to the process, not to the thread: a second thread's
+// lockf() locks belong to the process, not to the thread: a second thread's
 // lock would not wait for the first one's, and closing any descriptor of
 // the file drops the process's lock. So within the process each file is
 // also held by one thread at a time, from before its lock is taken until
 // after its last descriptor of the moment is closed.
+//
+// A reader whose lock cannot be taken goes on without it (it changes
+// nothing a peer relies on); a writer does not.
+//
+// The library's descriptors are never 0, 1 or 2, even when the host has
+// closed those.
 //
 // Only regular files are read, written, created or changed, and a symbolic
 // link as the last component of a path is never followed: another user who
@@ -45,9 +52,14 @@ const char *kind_name(file_kind kind) noexcept;
 
 // The open stream at the start of the file, or null when it cannot be opened
 // (errno is then that of the open, EINVAL for a file that is not regular
-// and ELOOP for a symbolic link; *found, when given, tells what was there).
-// Waits while another process or another thread of this one holds the
-// file. With set_permissions the file's mode becomes 0666.
+// and ELOOP for a symbolic link; *found, when given, tells what was there)
+// or, for writing, locked (errno that of the lock, after the line
+// "lockf failed for file %s, error: %i"). Waits while another process or
+// another thread of this one holds the file. With set_permissions the
+// file's mode becomes 0666.
+//
+// The library reads and writes the file through its descriptor (pread,
+// pwrite), never through the stream's buffer.
 //
 // A file opened for writing keeps its content: the writer writes the new
 // content over it from the start and only then cuts what is left. A file
@@ -59,6 +71,12 @@ FILE *open_locked(const char *path, lock_purpose purpose, bool set_permissions,
 // Flushes the stream, releases the lock and closes the stream. Null does
 // nothing.
 void close_locked(FILE *stream) noexcept;
+
+// Makes the file's mode 0666, or logs "chmod for file:\"%s\" failed".
+void make_shared(int fd, const char *path) noexcept;
+
+// open() with O_CLOEXEC, on a descriptor above 2.
+int open_file(const char *path, int flags, mode_t mode = 0) noexcept;
 
 // Closes a descriptor and leaves errno as it was: the error that made the
 // caller give up is the one to report.
@@ -115,8 +133,8 @@ enum class filled_creation {
 // reader never finds it created but still empty.
 filled_creation create_filled(const char *path, const char *text, size_t length) noexcept;
 
-// Writes text over the start of a stream of open_locked(), cuts the file to
-// its length, and syncs it. False, with errno set, when the text may not
+// Writes text over the start of a stream of open_locked() through its
+// descriptor, cuts the file to its length, and syncs it. False, with errno set, when the text may not
 // have reached the disk.
 //
 // written is the length of text; length, at most that, is what stays: the

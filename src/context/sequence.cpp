@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "context/locked_file.h"
+#include "context/number_file.h"
 #include "context/sequence.h"
 #include "formatname.h"
 #include "ignored.h"
@@ -44,11 +45,23 @@ struct claim_record {
 pthread_mutex_t claims_lock = PTHREAD_MUTEX_INITIALIZER;
 claim_record *claims = nullptr;
 std::atomic<int> claim_count{0};
+pthread_once_t claims_fork_handlers = PTHREAD_ONCE_INIT;
+
+// A child of fork() must find the list free, whatever thread was in it: the
+// list is taken across the fork, so that the child's copy is whole.
+void claims_before_fork() noexcept { pthread_mutex_lock(&claims_lock); }
+void claims_after_fork() noexcept { pthread_mutex_unlock(&claims_lock); }
+
+void lock_claims() noexcept {
+    pthread_once(&claims_fork_handlers,
+                 [] { pthread_atfork(claims_before_fork, claims_after_fork, claims_after_fork); });
+    pthread_mutex_lock(&claims_lock);
+}
 
 bool find_claim(const formatname_context *ctx, claim_record &out) noexcept {
     if (claim_count.load(std::memory_order_acquire) == 0) return false;
     bool found = false;
-    pthread_mutex_lock(&claims_lock);
+    lock_claims();
     for (claim_record *r = claims; r != nullptr; r = r->next) {
         if (r->ctx == ctx) {
             out = *r;
@@ -61,7 +74,7 @@ bool find_claim(const formatname_context *ctx, claim_record &out) noexcept {
 }
 
 bool remember_claim(const formatname_context *ctx, uint32_t claimed, uint32_t stored) noexcept {
-    pthread_mutex_lock(&claims_lock);
+    lock_claims();
     claim_record *r = claims;
     while (r != nullptr && r->ctx != ctx) r = r->next;
     if (r == nullptr) {
@@ -86,7 +99,7 @@ bool remember_claim(const formatname_context *ctx, uint32_t claimed, uint32_t st
 void sync_event_directory() noexcept {
     char dir[PATH_MAX];
     if (!fn::paths::join(dir, sizeof dir, fn::paths::event_run_dir)) return;
-    fn::owned_fd fd(open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    fn::owned_fd fd(fn::open_file(dir, O_RDONLY | O_DIRECTORY));
     if (fd.valid()) fn::store_ignored(fsync(fd.get()));
 }
 
@@ -115,18 +128,11 @@ void write_failed(const char *path, int error) noexcept {
     fn::log_message(LOG_WARNING, "failed to write %s: %s\n", path, std::strerror(error));
 }
 
-enum class file_number { absent, read, bad };
+fn::number_form form_of(bool keyed) noexcept { return keyed ? fn::number_form::keyed : fn::number_form::older; }
 
-// The number a locked stream holds. An empty file counts as absent: it is
-// only ever one being created.
-file_number read_number(FILE *stream, bool keyed, uint32_t &number) noexcept {
-    struct stat st;
-    if (fstat(fileno(stream), &st) == 0 && st.st_size == 0) return file_number::absent;
-    unsigned int value = 0;
-    if (std::fscanf(stream, keyed ? "NUMBER=%u" : "%u", &value) != 1) return file_number::bad;
-    number = value;
-    return file_number::read;
-}
+// The keyed file is the event's own; the older one is any file the host
+// names, changed only while it holds a number or nothing.
+const char *advice_for(bool keyed) noexcept { return keyed ? "remove it to start again at 1" : "left alone"; }
 
 // Writes the number of the context into a stream held under the lock.
 bool write_locked(FILE *stream, const char *path, bool keyed, uint32_t number) noexcept {
@@ -169,10 +175,12 @@ bool store_number(const char *path, bool keyed, uint32_t number, const uint32_t 
         open_failed(path, kind);
         return false;
     }
-    if (only_over != nullptr) {
-        uint32_t there = 0;
-        if (read_number(file.get(), keyed, there) == file_number::read && there != *only_over) return true;
+    const fn::number_file there = fn::read_number_file(file.get(), form_of(keyed));
+    if (!keyed && there.state != fn::number_file::read && there.state != fn::number_file::empty) {
+        fn::log_no_number(path, there, fn::number_form::older, advice_for(false));
+        return false;
     }
+    if (only_over != nullptr && there.state == fn::number_file::read && there.value != *only_over) return true;
     // The number goes over the old content, and only then is the file cut
     // to its new length. A number that did not reach the disk is lost, and
     // the camera's log must say so.
@@ -215,12 +223,14 @@ bool claim_from_file(const formatname_context *ctx, uint32_t candidate, uint32_t
         open_failed(path, kind);
         return false;
     }
-    uint32_t number = candidate;
-    if (read_number(file.get(), keyed, number) == file_number::bad) {
+    // An empty file is one being created: it holds the candidate.
+    const fn::number_file there = fn::read_number_file(file.get(), form_of(keyed));
+    if (there.state != fn::number_file::read && there.state != fn::number_file::empty) {
         fn::log_message(LOG_WARNING, "failed to claim a sequence number from %s", path);
-        fn::log_bad_content(path, file.get(), keyed);
+        fn::log_no_number(path, there, form_of(keyed), advice_for(keyed));
         return false;
     }
+    const uint32_t number = there.state == fn::number_file::read ? there.value : candidate;
     if (!write_locked(file.get(), path, keyed, advance(number, max))) return false;
     claimed = number;
     return true;
@@ -234,41 +244,9 @@ void log_refused(const char *path, file_kind kind) noexcept {
     fn::log_message(LOG_WARNING, "%s is %s, not a regular file: left alone", path, kind_name(kind));
 }
 
-void log_bad_content(const char *path, FILE *stream, bool keyed) noexcept {
-    // The head of the file, with anything but printable ASCII escaped so
-    // that the log line stays one line.
-    char head[33];
-    std::rewind(stream);
-    size_t n = std::fread(head, 1, sizeof head - 1, stream);
-    if (std::ferror(stream)) {
-        fn::log_message(LOG_WARNING, "%s cannot be read: %s", path, std::strerror(errno));
-        return;
-    }
-    if (n == 0) {
-        fn::log_message(LOG_WARNING, "%s is empty: remove it to start again at 1", path);
-        return;
-    }
-    char shown[sizeof head * 4 + 4];
-    size_t at = 0;
-    for (size_t i = 0; i < n; ++i) {
-        unsigned char c = static_cast<unsigned char>(head[i]);
-        if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\')
-            shown[at++] = static_cast<char>(c);
-        else
-            at += static_cast<size_t>(std::snprintf(shown + at, sizeof shown - at, "\\x%02x", c));
-    }
-    if (n == sizeof head - 1) {
-        std::memcpy(shown + at, "...", 3);
-        at += 3;
-    }
-    shown[at] = '\0';
-    fn::log_message(LOG_WARNING, "%s holds \"%s\", not %s: remove it to start again at 1", path, shown,
-           keyed ? "NUMBER= and a number" : "a number");
-}
-
 void forget_claims(const formatname_context *ctx) noexcept {
     if (claim_count.load(std::memory_order_acquire) == 0) return;
-    pthread_mutex_lock(&claims_lock);
+    lock_claims();
     for (claim_record **r = &claims; *r != nullptr; r = &(*r)->next) {
         if ((*r)->ctx == ctx) {
             claim_record *gone = *r;

@@ -15,8 +15,4 @@ void forget_claims(const formatname_context *ctx) noexcept;
 // alone.
 void log_refused(const char *path, file_kind kind) noexcept;
 
-// The log line that tells what a sequence file holds instead of its number
-// (the stream is read again from its start), and what to do about it.
-void log_bad_content(const char *path, FILE *stream, bool keyed) noexcept;
-
 }  // namespace fn

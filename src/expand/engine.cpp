@@ -522,7 +522,36 @@ int formatstring(char *dst, size_t size, const char *tmpl, formatname_context *c
                  const struct formatname_timeval32 *when) noexcept {
     return formatstring_full(dst, size, tmpl, ctx, when, nullptr);
 }
+#else
+int formatstring_full(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
+                      const struct timeval *when, const char *keep) noexcept {
+    return fn::expand_timeval(dst, size, tmpl, ctx, when, keep, false, nullptr);
+}
 
+int formatstring(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
+                 const struct timeval *when) noexcept {
+    return formatstring_full(dst, size, tmpl, ctx, when, nullptr);
+}
+#endif
+
+#if !defined(FORMATNAME_TIME_FORMS) && defined(__LP64__)
+// struct timeval is struct formatname_timeval64 here: the 64-bit entries
+// are the same functions under a second name.
+static_assert(sizeof(time_t) == 8 && sizeof(suseconds_t) == 8);
+static_assert(sizeof(struct timeval) == sizeof(formatname_timeval64) &&
+              offsetof(struct timeval, tv_sec) == offsetof(formatname_timeval64, tv_sec) &&
+              offsetof(struct timeval, tv_usec) == offsetof(formatname_timeval64, tv_usec));
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpragmas"
+#pragma GCC diagnostic ignored "-Wunknown-warning-option"
+#pragma GCC diagnostic ignored "-Wattribute-alias"
+int formatstring_full_time64(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
+                             const struct formatname_timeval64 *when, const char *keep) noexcept
+    __attribute__((alias("formatstring_full")));
+int formatstring_time64(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
+                        const struct formatname_timeval64 *when) noexcept __attribute__((alias("formatstring")));
+#pragma GCC diagnostic pop
+#else
 int formatstring_full_time64(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
                              const struct formatname_timeval64 *when, const char *keep) noexcept {
     if (when == nullptr) return fn::expand_at(dst, size, tmpl, ctx, nullptr, keep);
@@ -533,16 +562,6 @@ int formatstring_full_time64(char *dst, size_t size, const char *tmpl, formatnam
 int formatstring_time64(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
                         const struct formatname_timeval64 *when) noexcept {
     return formatstring_full_time64(dst, size, tmpl, ctx, when, nullptr);
-}
-#else
-int formatstring_full(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
-                      const struct timeval *when, const char *keep) noexcept {
-    return fn::expand_timeval(dst, size, tmpl, ctx, when, keep, false, nullptr);
-}
-
-int formatstring(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
-                 const struct timeval *when) noexcept {
-    return formatstring_full(dst, size, tmpl, ctx, when, nullptr);
 }
 #endif
 

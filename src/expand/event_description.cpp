@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <climits>
+#include <cerrno>
 #include <cstring>
 
 #include "copy_text.h"
@@ -35,7 +36,14 @@ enum description { videoloss, boot, manual, motion, input, preset };
 
 constexpr size_t key_count = 6;
 
-// GLib's key-file parser, loaded when "#E" first reads the file: a program
+}  // namespace
+
+// GLib by its file name; tests name one that cannot be loaded.
+const char *glib_library = "libglib-2.0.so.0";
+
+namespace {
+
+// GLib's key-file parser, loaded when "#E" first parses the file: a program
 // that never describes an event, such as the tool naming one file, does not
 // pay for loading GLib at its start. Each call is looked up first where the
 // program's own symbols are (a host or test that defines or already loaded
@@ -43,18 +51,32 @@ constexpr size_t key_count = 6;
 // that does not load. The library stays loaded for the life of the process.
 struct key_file_calls {
     GKeyFile *(*key_file_new)(void);
-    gboolean (*load_from_file)(GKeyFile *, const gchar *, GKeyFileFlags, GError **);
+    gboolean (*load_from_data)(GKeyFile *, const gchar *, gsize, GKeyFileFlags, GError **);
     gchar *(*get_string)(GKeyFile *, const gchar *, const gchar *, GError **);
     void (*key_file_unref)(GKeyFile *);
     void (*error_free)(GError *);
     void (*free)(gpointer);
 };
 
-constexpr const char glib_soname[] = "libglib-2.0.so.0";
-
 key_file_calls glib_calls;
 bool glib_loaded = false;
 pthread_once_t glib_once = PTHREAD_ONCE_INIT;
+
+// Packaging tools read the libraries a program loads on its own from this
+// ELF note (the dlopen metadata convention: vendor "FDO", type 0x407c0c0a,
+// a JSON array of features), so a camera image that ships the library
+// ships GLib too.
+__asm__(".pushsection .note.dlopen,\"a\",%note\n"
+        ".balign 4\n"
+        ".long 4\n"
+        ".long 2f - 1f\n"
+        ".long 0x407c0c0a\n"
+        ".asciz \"FDO\"\n"
+        "1: .asciz \"[{\\\"feature\\\":\\\"event-description\\\","
+        "\\\"description\\\":\\\"Event descriptions (#E) read from /etc/event_desc.list\\\","
+        "\\\"priority\\\":\\\"recommended\\\",\\\"soname\\\":[\\\"libglib-2.0.so.0\\\"]}]\"\n"
+        "2: .balign 4\n"
+        ".popsection\n");
 
 template <typename F>
 bool find(void *library, const char *name, F &call) noexcept {
@@ -64,20 +86,25 @@ bool find(void *library, const char *name, F &call) noexcept {
     return call != nullptr;
 }
 
+// A camera whose image lacks GLib has a file that asks for descriptions and
+// gets none: worth one warning per process, with the loader's reason.
 void load_glib() noexcept {
-    void *library = dlopen(glib_soname, RTLD_LAZY | RTLD_LOCAL);
+    void *library = dlopen(glib_library, RTLD_LAZY | RTLD_LOCAL);
     if (library == nullptr) {
         const char *why = dlerror();
-        fn::log_message(LOG_DEBUG, "event descriptions: cannot load %s: %s", glib_soname, why != nullptr ? why : "unknown error");
+        fn::log_message(LOG_WARNING, "event descriptions: cannot load %s, \"#E\" gives nothing: %s", glib_library,
+                        why != nullptr ? why : "unknown error");
         return;
     }
     key_file_calls &c = glib_calls;
     glib_loaded = find(library, "g_key_file_new", c.key_file_new) &&
-                  find(library, "g_key_file_load_from_file", c.load_from_file) &&
+                  find(library, "g_key_file_load_from_data", c.load_from_data) &&
                   find(library, "g_key_file_get_string", c.get_string) &&
                   find(library, "g_key_file_unref", c.key_file_unref) && find(library, "g_error_free", c.error_free) &&
                   find(library, "g_free", c.free);
-    if (!glib_loaded) fn::log_message(LOG_DEBUG, "event descriptions: %s lacks the key-file calls", glib_soname);
+    if (!glib_loaded)
+        fn::log_message(LOG_WARNING, "event descriptions: cannot load %s, \"#E\" gives nothing: it lacks the key-file calls",
+                        glib_library);
 }
 
 // The calls, or null where GLib cannot be loaded.
@@ -105,25 +132,96 @@ struct values {
     }
 };
 
-// Only a regular file is handed to the key-file parser: a FIFO put there
-// would block every "#E" for ever, a device would be read without end. The
-// look is made without blocking and without reading anything; a path that
-// cannot be opened is left to the parser, which fails on it without waiting.
-bool present_but_not_regular(const char *path) noexcept {
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    close(fd);
-    return !regular;
+// strerror_r comes in two shapes: GNU returns the text, XSI fills the buffer.
+[[maybe_unused]] const char *error_text(const char *gnu, const char *) noexcept { return gnu; }
+[[maybe_unused]] const char *error_text(int xsi, const char *buf) noexcept {
+    return xsi == 0 ? buf : "Unknown error";
 }
 
-// One group of the file, loaded on its own. A file that is missing,
-// unreadable, malformed or not a regular file, or lacks the group or a key,
-// leaves the values null. A camera without the file is normal, so a file
-// that does not load is told at debug level only, with the reason: the one
-// hint a developer gets when "#E" stays empty.
-void read_group(const char *path, const char *group, const char *const keys[], char *out[]) noexcept {
+// The file's bytes, read once for both groups of a build. A real file of
+// words and sentences is a few hundred bytes; the bound keeps a file gone
+// wrong (or /dev/zero linked there) from being read without end.
+constexpr size_t list_limit = 65536;
+
+struct list_file {
+    char *bytes = nullptr;  // null when the file could not be read
+    size_t length = 0;
+    char why_text[128] = "";
+    const char *why = "";   // why it could not be read
+
+    list_file() = default;
+    list_file(const list_file &) = delete;
+    list_file &operator=(const list_file &) = delete;
+    ~list_file() { std::free(bytes); }
+
+    void fail(int error) noexcept { why = error_text(strerror_r(error, why_text, sizeof why_text), why_text); }
+};
+
+// Opened once, without blocking, and checked on that descriptor: a FIFO
+// with no writer put there, or one renamed over the file at any moment,
+// never stalls "#E", and a device is never read. The parser gets the bytes
+// read here, never the path.
+void read_list(const char *path, list_file &f) noexcept {
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        f.fail(errno);
+        return;
+    }
+    struct fd_owner {
+        int fd;
+        ~fd_owner() { close(fd); }
+    } owner{fd};
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        f.fail(errno);
+        return;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        f.why = "not a regular file";
+        return;
+    }
+    if (st.st_size > static_cast<off_t>(list_limit)) {
+        f.why = "larger than 65536 bytes";
+        return;
+    }
+    // One byte more than the bound tells a file that grew past it.
+    auto *bytes = static_cast<char *>(std::malloc(list_limit + 1));
+    if (bytes == nullptr) {
+        f.fail(ENOMEM);
+        return;
+    }
+    size_t length = 0;
+    while (length <= list_limit) {
+        const ssize_t n = read(fd, bytes + length, list_limit + 1 - length);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            f.fail(errno);
+            std::free(bytes);
+            return;
+        }
+        length += static_cast<size_t>(n);
+    }
+    if (length > list_limit) {
+        f.why = "larger than 65536 bytes";
+        std::free(bytes);
+        return;
+    }
+    f.bytes = bytes;
+    f.length = length;
+}
+
+// One group of the file, parsed on its own from the bytes read. A file that
+// is missing, unreadable, malformed, too large or not a regular file, or
+// lacks the group or a key, leaves the values null. A camera without the
+// file is normal, so a file that does not load is told at debug level only,
+// with the reason: the one hint a developer gets when "#E" stays empty.
+void read_group(const list_file &f, const char *path, const char *group, const char *const keys[],
+                char *out[]) noexcept {
+    if (f.bytes == nullptr) {
+        fn::log_message(LOG_DEBUG, "event descriptions: cannot load %s: %s", path, f.why);
+        return;
+    }
     const key_file_calls *g = glib();
     if (g == nullptr) return;
     GKeyFile *file = g->key_file_new();
@@ -133,14 +231,10 @@ void read_group(const char *path, const char *group, const char *const keys[], c
         GKeyFile *file;
         ~file_owner() { g->key_file_unref(file); }
     } owner{g, file};
-    if (present_but_not_regular(path)) {
-        fn::log_message(LOG_DEBUG, "event descriptions: cannot load %s: not a regular file", path);
-        return;
-    }
     GError *error = nullptr;
-    if (!g->load_from_file(file, path, G_KEY_FILE_NONE, &error)) {
+    if (!g->load_from_data(file, f.bytes, f.length, G_KEY_FILE_NONE, &error)) {
         fn::log_message(LOG_DEBUG, "event descriptions: cannot load %s: %s", path,
-               error != nullptr ? error->message : "unknown error");
+                        error != nullptr ? error->message : "unknown error");
         if (error != nullptr) g->error_free(error);
         return;
     }
@@ -401,8 +495,10 @@ char *build_event_description(const formatname_context *ctx) noexcept {
     values v;
     char path[paths::fixed_path_size];
     paths::join(path, sizeof path, paths::event_desc_list);
-    read_group(path, "EVENT_VALUES", event_value_keys, v.word);
-    read_group(path, "EVENT_DESCRIPTIONS", event_description_keys, v.text);
+    list_file file;
+    read_list(path, file);
+    read_group(file, path, "EVENT_VALUES", event_value_keys, v.word);
+    read_group(file, path, "EVENT_DESCRIPTIONS", event_description_keys, v.text);
 
     const char *trigger = ctx->trigger;
     if (trigger == nullptr) return nullptr;

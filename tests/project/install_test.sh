@@ -6,11 +6,13 @@
 # stand-in lies in the library's own folder, never in the library folder
 # where it would shadow the camera's client library, and the installed tool
 # starts without LD_LIBRARY_PATH or ldconfig. The manual pages and the bash
-# completion are installed.
+# completion are installed, and the uninstall target removes every file.
 #
-# Usage: install_test.sh BUILD_DIR SOURCE_DIR PREFIX LIBDIR INCLUDEDIR BINDIR MANDIR DATAROOTDIR CC [EXTRA_FLAGS]
+# Usage: install_test.sh BUILD_DIR SOURCE_DIR PREFIX LIBDIR INCLUDEDIR BINDIR MANDIR DATAROOTDIR CC [EXTRA_FLAGS [EMULATOR...]]
 #   EXTRA_FLAGS: compiler and linker flags the consumer needs to load this
 #   build's library (the sanitizer flags of a sanitizer build).
+#   EMULATOR: the command that starts a cross build's programs, when the
+#   kernel does not.
 set -u
 build=${1:?build dir}
 source=${2:?source dir}
@@ -22,6 +24,7 @@ mandir=${7:?mandir}
 datarootdir=${8:?datarootdir}
 cc=${9:?C compiler}
 extra=${10:-}
+emulator=("${@:11}")
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -48,6 +51,10 @@ soname=$(readelf -d "$lib/libformatname.so.1" | sed -n 's/.*(SONAME).*\[\(.*\)\]
 [[ -x $bin/formatname ]] || fail "no tool in $bin"
 [[ -f $man/man1/formatname.1 ]] || fail "no formatname(1) in $man/man1"
 [[ -f $man/man3/libformatname.3 ]] || fail "no libformatname(3) in $man/man3"
+[[ -f $man/man7/formatname.7 ]] || fail "no formatname(7) in $man/man7"
+for page in "$source"/man/man3/*.3; do
+    [[ -f $man/man3/${page##*/} ]] || fail "no ${page##*/} in $man/man3"
+done
 [[ -f $share/bash-completion/completions/formatname ]] || fail "no bash completion in $share"
 
 # The stand-in: only in the library's own folder, and found from there.
@@ -61,7 +68,7 @@ if [[ -e $build/platform/statuscache ]]; then
 fi
 
 run_installed() {
-    LD_LIBRARY_PATH=$lib TZ=UTC "$@"
+    LD_LIBRARY_PATH=$lib TZ=UTC "${emulator[@]}" "$@"
 }
 
 # pkg-config, looking into the DESTDIR as into a sysroot.
@@ -86,9 +93,19 @@ out=$(run_installed "$scratch/cmake-consumer/consumer") || fail "consumer built 
 
 # The installed tool runs from the installed library, which its RUNPATH
 # names: no LD_LIBRARY_PATH, no ldconfig.
-out=$(env -u LD_LIBRARY_PATH "$bin/formatname" --no-time 'installed') || fail "installed tool did not run"
+out=$(env -u LD_LIBRARY_PATH "${emulator[@]}" "$bin/formatname" --no-time 'installed') || fail "installed tool did not run"
 [[ $out == installed ]] || fail "installed tool printed '$out'"
-loaded=$(env -u LD_LIBRARY_PATH LD_TRACE_LOADED_OBJECTS=1 "$bin/formatname" | grep -E 'libformatname|libstatuscache')
+loaded=$(env -u LD_LIBRARY_PATH LD_TRACE_LOADED_OBJECTS=1 "${emulator[@]}" "$bin/formatname" |
+    grep -E 'libformatname|libstatuscache')
+[[ -n $loaded ]] || fail "the installed tool's loader lists neither libformatname nor libstatuscache"
 [[ $(grep -c "=> $dest" <<<"$loaded") == $(grep -c . <<<"$loaded") ]] ||
     fail "the installed tool loads libraries from outside $dest: $loaded"
-echo "install: header, library, pkg-config and CMake package work from $dest$prefix"
+grep -qx 'Requires.private: glib-2.0' "$lib/pkgconfig/formatname.pc" ||
+    fail "the installed formatname.pc does not require glib-2.0 privately"
+
+# Uninstall, under the same DESTDIR: every file the install wrote is gone.
+DESTDIR=$dest cmake --build "$build" --target uninstall >"$scratch/uninstall.log" 2>&1 ||
+    { cat "$scratch/uninstall.log"; fail "the uninstall target"; }
+left=$(find "$dest" ! -type d)
+[[ -z $left ]] || fail "files left after uninstall: $left"
+echo "install: header, library, pkg-config and CMake package work from $dest$prefix; uninstall removes them"

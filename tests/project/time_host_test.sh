@@ -5,10 +5,11 @@
 # own width (formatstring / formatstring_time64) and get the same names;
 # elsewhere both builds are the same program.
 #
-# Usage: time_host_test.sh CC CXX SOURCE_DIR LIBRARY_DIR STATUSCACHE_DIR WIDE FORMS [EXTRA_FLAGS]
+# Usage: time_host_test.sh CC CXX SOURCE_DIR LIBRARY_DIR STATUSCACHE_DIR WIDE FORMS [EXTRA_FLAGS [EMULATOR...]]
 #   WIDE: 1 when the library has a 64-bit time_t; FORMS: 1 where struct
 #   timeval has both widths; EXTRA_FLAGS: what the compiler needs besides
-#   (a sysroot, the sanitizer flags).
+#   (a sysroot, the sanitizer flags); EMULATOR: the command that starts a
+#   cross build's programs, when the kernel does not.
 set -u
 cc=${1:?C compiler}
 cxx=${2:?C++ compiler}
@@ -18,6 +19,7 @@ scdir=${5:?status cache dir}
 wide=${6:?wide}
 forms=${7:?forms}
 extra=${8:-}
+emulator=("${@:9}")
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -51,7 +53,7 @@ for compiler in c c++; do
             fail "$compiler host ($width time) does not link"
             continue
         fi
-        if ! out=$(LD_LIBRARY_PATH=$libdir:$scdir "$host" "$wide" 2>&1); then
+        if ! out=$(LD_LIBRARY_PATH=$libdir:$scdir "${emulator[@]}" "$host" "$wide" 2>&1); then
             fail "$compiler host ($width time): $out"
             continue
         fi

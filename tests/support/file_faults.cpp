@@ -33,6 +33,38 @@ int interposed_lockf(int (*real)(int, int, off_t), int fd, int command, off_t le
     return real(fd, command, length);
 }
 
+void saw_descriptor(int fd) {
+    if (fd < faults.lowest_fd) faults.lowest_fd = fd;
+}
+
+bool record_lock_command(int command) {
+    return command == F_SETLK || command == F_SETLKW || command == F_OFD_SETLK || command == F_OFD_SETLKW;
+}
+
+// Record locks of fcntl(): the argument is a struct flock.
+int interposed_fcntl_lock(int fd, int command, struct flock *range) {
+    if ((command == F_OFD_SETLK || command == F_OFD_SETLKW) && faults.no_ofd_locks) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (range->l_type == F_UNLCK) {
+        faults.unlock_offset = range->l_whence == SEEK_CUR ? lseek(fd, 0, SEEK_CUR) + range->l_start
+                                                           : range->l_start;
+        if (faults.unlock_error != 0) {
+            errno = faults.unlock_error;
+            return -1;
+        }
+    } else if (command == F_SETLKW || command == F_OFD_SETLKW) {
+        if (faults.lock_failures > 0) {
+            --faults.lock_failures;
+            errno = faults.lock_error;
+            return -1;
+        }
+        ++faults.locks_taken;
+    }
+    return 0;
+}
+
 }  // namespace
 
 // With _FILE_OFFSET_BITS=64 the C library's headers name open, lockf and
@@ -56,8 +88,33 @@ extern "C" int lockf64(int fd, int command, off64_t length) {
 }
 #endif
 
+// fcntl() is named fcntl64 with a 64-bit off_t and __fcntl_time64 with a
+// 64-bit time_t on 32-bit systems; every name this build may call is taken.
+#define FN_FCNTL(name)                                                                          \
+    extern "C" int name(int fd, int command, ...) {                                             \
+        static auto real = reinterpret_cast<int (*)(int, int, ...)>(dlsym(RTLD_NEXT, #name));  \
+        va_list ap;                                                                             \
+        va_start(ap, command);                                                                  \
+        void *argument = va_arg(ap, void *);                                                    \
+        va_end(ap);                                                                             \
+        if (record_lock_command(command)) {                                                     \
+            int refused = interposed_fcntl_lock(fd, command, static_cast<struct flock *>(argument)); \
+            if (refused != 0) return refused;                                                   \
+        }                                                                                       \
+        return real(fd, command, argument);                                                     \
+    }
+#if defined(__USE_TIME_BITS64) && __TIMESIZE == 32
+FN_FCNTL(__fcntl_time64)
+#elif defined(__USE_FILE_OFFSET64)
+FN_FCNTL(fcntl64)
+#else
+FN_FCNTL(fcntl)
+FN_FCNTL(fcntl64)
+#endif
+
 extern "C" int fchmod(int fd, mode_t mode) noexcept {
     static auto real = reinterpret_cast<int (*)(int, mode_t)>(dlsym(RTLD_NEXT, "fchmod"));
+    saw_descriptor(fd);
     if (faults.fchmod_error != 0) {
         errno = faults.fchmod_error;
         return -1;
@@ -68,6 +125,7 @@ extern "C" int fchmod(int fd, mode_t mode) noexcept {
 
 extern "C" int fsync(int fd) {
     static auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    saw_descriptor(fd);
     if (faults.fsync_error != 0) {
         errno = faults.fsync_error;
         return -1;
@@ -112,6 +170,7 @@ extern "C" int linkat(int from_dir, const char *from, int to_dir, const char *to
 
 extern "C" int ftruncate(int fd, off_t length) noexcept {
     static auto real = reinterpret_cast<int (*)(int, off_t)>(FN_NEXT("ftruncate"));
+    saw_descriptor(fd);
     if (faults.ftruncate_error != 0) {
         errno = faults.ftruncate_error;
         return -1;
@@ -122,6 +181,7 @@ extern "C" int ftruncate(int fd, off_t length) noexcept {
 #ifndef __USE_FILE_OFFSET64
 extern "C" int ftruncate64(int fd, off64_t length) noexcept {
     static auto real = reinterpret_cast<int (*)(int, off64_t)>(dlsym(RTLD_NEXT, "ftruncate64"));
+    saw_descriptor(fd);
     if (faults.ftruncate_error != 0) {
         errno = faults.ftruncate_error;
         return -1;

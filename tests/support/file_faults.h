@@ -1,5 +1,6 @@
 // Faults of the calls that the sequence files go through, injected by
-// interposing lockf, fchmod, fsync, open, link, linkat and ftruncate. Linked
+// interposing lockf, fcntl's record locks, fchmod, fsync, open, link, linkat
+// and ftruncate. Linked
 // only into the tests that use them (the formatname_file_faults object
 // library): every other call passes to libc unchanged.
 #pragma once
@@ -9,16 +10,20 @@
 namespace fnt {
 
 struct file_faults {
-    int lock_error = 0;        // errno of the next F_LOCK calls, 0: none
-    int lock_failures = 0;     // how many F_LOCK calls fail
-    int unlock_error = 0;      // errno of every F_ULOCK call, 0: none
+    // A lock is lockf's F_LOCK or a waiting fcntl lock (F_SETLKW,
+    // F_OFD_SETLKW); an unlock is F_ULOCK or an fcntl F_UNLCK.
+    int lock_error = 0;        // errno of the next locks, 0: none
+    int lock_failures = 0;     // how many locks fail
+    int unlock_error = 0;      // errno of every unlock, 0: none
+    bool no_ofd_locks = false; // the kernel knows no open file description locks
     int fchmod_error = 0;      // errno of every fchmod call, 0: none
     int ftruncate_error = 0;   // errno of every ftruncate call, 0: none
     int fsync_error = 0;       // errno of every fsync call, 0: none
     bool no_tmpfile = false;   // the file system offers no unnamed files
     bool no_links = false;     // nor hard links
-    int locks_taken = 0;       // F_LOCK calls that reached the kernel
-    off_t unlock_offset = -1;  // file offset at the last F_ULOCK
+    int locks_taken = 0;       // locks that reached the kernel
+    off_t unlock_offset = -1;  // where the range of the last unlock began
+    int lowest_fd = 1 << 30;   // the lowest descriptor fsync, fchmod or ftruncate saw
     int fchmod_calls = 0;      // fchmod calls that reached the kernel
 };
 

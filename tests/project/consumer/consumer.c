@@ -2,12 +2,14 @@
  * outside this tree is: it finds the header and the library through
  * pkg-config or the CMake package, and expands a template. GLib, which
  * the library needs for the event descriptions' file only, is loaded when
- * "#E" first reads that file, not when the program starts. */
+ * "#E" first has that file to parse, not when the program starts, and not
+ * on a machine without the file. */
 #define _POSIX_C_SOURCE 200809L
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <formatname.h>
 
@@ -45,8 +47,9 @@ int main(void) {
     if (ctx == NULL) return 1;
     formatstring(out + 32, sizeof out - 32, "#E", ctx, &when);
     formatname_free(ctx);
-    if (glib_mapped() != 1) {
-        fprintf(stderr, "consumer: GLib not loaded for an event description\n");
+    if (glib_mapped() != (access("/etc/event_desc.list", F_OK) == 0)) {
+        fprintf(stderr, "consumer: GLib %s after an event description\n",
+                glib_mapped() ? "loaded without the file" : "not loaded with the file");
         return 1;
     }
     puts(out);

@@ -54,18 +54,27 @@ int main(int argc, char **argv) {
         else
             expect("formatstring after 2038", n, out, 0, "untouched");
     }
-#ifdef FORMATNAME_TIME_FORMS
     {
-        /* Either program can pass a 64-bit time by the explicit form. */
+        /* Every program, on every build, can pass a 64-bit time by the
+         * explicit forms, as a binding that knows nothing of time_t does. */
+        const struct formatname_timeval64 now = {1700000000, 250000};
         const struct formatname_timeval64 later = {4102444800LL, 990000};
+        const struct formatname_timeval64 before = {-1, 0};
+        n = formatstring_time64(out, sizeof out, tmpl, NULL, &now);
+        expect("formatstring_time64", n, out, 23, "2023-11-14 22:13:20.250");
+        n = formatstring_full_time64(out, sizeof out, "#s %Y", NULL, &now, "s");
+        expect("formatstring_full_time64 with a keep list", n, out, 7, "#s 2023");
+        n = formatstring_time64(out, sizeof out, tmpl, NULL, &before);
+        expect("formatstring_time64 before 1970", n, out, 1, " ");
+        n = formatstring_time64(out, sizeof out, "no time", NULL, NULL);
+        expect("formatstring_time64 without a time", n, out, 7, "no time");
         strcpy(out, "untouched");
         n = formatstring_time64(out, sizeof out, tmpl, NULL, &later);
         if (wide)
-            expect("formatstring_time64", n, out, 23, "2100-01-01 00:00:00.990");
+            expect("formatstring_time64 after 2038", n, out, 23, "2100-01-01 00:00:00.990");
         else
-            expect("formatstring_time64", n, out, 0, "untouched");
+            expect("formatstring_time64 after 2038", n, out, 0, "untouched");
     }
-#endif
     if (failures == 0) printf("ok: timeval of %u bytes\n", (unsigned)sizeof(struct timeval));
     return failures == 0 ? 0 : 1;
 }
