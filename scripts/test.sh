@@ -76,9 +76,9 @@ run_thread_sanitizer() {
     echo "== $dir: test"
     local -x G_SLICE=always-malloc TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}"
     "$dir/tests/threads_test"
-    "$dir/tests/sequence_claim_stress_test" --gtest_filter='*threads_of_one_program*:*second_thread*'
-    "$dir/tests/statuscache_standin_test" --gtest_filter='*threads*'
-    "$dir/tests/log_hook_test" --gtest_filter='*threads*'
+    "$dir/tests/sequence_claim_stress_test" --gtest_filter='*ThreadsOfOneProgram*:*SecondThread*'
+    "$dir/tests/statuscache_standin_test" --gtest_filter='*Threads*'
+    "$dir/tests/log_hook_test" --gtest_filter='*Threads*'
 }
 run_thread_sanitizer
 

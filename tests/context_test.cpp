@@ -99,7 +99,7 @@ void expect_untouched_fields(const formatname_context *ctx) {
     EXPECT_EQ(ctx->b_value, 0u);
 }
 
-class context_test : public ::testing::Test {
+class Context : public ::testing::Test {
 protected:
     void SetUp() override {
         root.mkdir("/var/run/event");
@@ -116,7 +116,7 @@ protected:
 // ---------------------------------------------------------------------------
 // Explicit values
 
-TEST_F(context_test, null_event_name_fails_and_only_the_named_event_logs) {
+TEST_F(Context, NullEventNameFailsAndOnlyTheNamedEventLogs) {
     EXPECT_EQ(formatname_new(nullptr, "2", "t", "w"), nullptr);
     EXPECT_TRUE(fnt::logs().empty());
 
@@ -125,7 +125,7 @@ TEST_F(context_test, null_event_name_fails_and_only_the_named_event_logs) {
     EXPECT_TRUE(snapshot(root).count("/var/run/event/door.seq") == 0);
 }
 
-TEST_F(context_test, new_context_holds_copies_of_what_it_is_given) {
+TEST_F(Context, NewContextHoldsCopiesOfWhatItIsGiven) {
     context_ptr ctx(formatname_new("motion", "2", nullptr, nullptr));
     ASSERT_NE(ctx, nullptr);
     EXPECT_STREQ(ctx->event_name, "motion");
@@ -156,7 +156,7 @@ TEST_F(context_test, new_context_holds_copies_of_what_it_is_given) {
     EXPECT_TRUE(fnt::logs().empty());
 }
 
-TEST_F(context_test, named_event_without_identifier_opens_no_file) {
+TEST_F(Context, NamedEventWithoutIdentifierOpensNoFile) {
     env.set("FORMATNAME_MAXSEQ", "9");
     root.write("/var/run/event/motion.seq", "NUMBER=40");
     auto before = snapshot(root);
@@ -179,7 +179,7 @@ TEST_F(context_test, named_event_without_identifier_opens_no_file) {
 
 // Every way a decimal text reaches the context parses it alike: strtoul
 // with base 10, cut to 32 bits.
-TEST_F(context_test, decimal_texts_parse_as_unsigned_32_bit) {
+TEST_F(Context, DecimalTextsParseAsUnsigned32Bit) {
     struct parse_case {
         const char *text;
         uint32_t value;
@@ -233,7 +233,7 @@ TEST_F(context_test, decimal_texts_parse_as_unsigned_32_bit) {
 // ---------------------------------------------------------------------------
 // The sequence and maximum files at creation
 
-TEST_F(context_test, absent_sequence_file_starts_at_one_and_keeps_the_path) {
+TEST_F(Context, AbsentSequenceFileStartsAtOneAndKeepsThePath) {
     auto before = snapshot(root);
     context_ptr ctx = init_with_id("door");
     ASSERT_NE(ctx, nullptr);
@@ -253,7 +253,7 @@ TEST_F(context_test, absent_sequence_file_starts_at_one_and_keeps_the_path) {
     EXPECT_TRUE(fnt::logs().empty());
 }
 
-TEST_F(context_test, sequence_file_must_begin_with_the_key_and_a_number) {
+TEST_F(Context, SequenceFileMustBeginWithTheKeyAndANumber) {
     struct content_case {
         const char *content;
         std::optional<uint32_t> number;  // none: creation fails
@@ -297,7 +297,7 @@ TEST_F(context_test, sequence_file_must_begin_with_the_key_and_a_number) {
     }
 }
 
-TEST_F(context_test, maximum_comes_from_the_environment_or_the_maximum_file) {
+TEST_F(Context, MaximumComesFromTheEnvironmentOrTheMaximumFile) {
     struct maximum_case {
         std::optional<const char *> file;         // the ".maxseq" content, none: absent
         std::optional<const char *> environment;  // FORMATNAME_MAXSEQ, none: absent
@@ -334,7 +334,7 @@ TEST_F(context_test, maximum_comes_from_the_environment_or_the_maximum_file) {
 // Only ENOENT counts as an absent sequence file; any other failure to open
 // it fails creation. A maximum file that cannot be read leaves no maximum
 // and says why.
-TEST_F(context_test, sequence_file_that_cannot_be_opened_fails_creation) {
+TEST_F(Context, SequenceFileThatCannotBeOpenedFailsCreation) {
     // "/var/run/event" a regular file: ENOTDIR for both files below it.
     std::filesystem::remove_all(root.at("/var/run/event"));
     root.write("/var/run/event", "not a directory");
@@ -367,7 +367,7 @@ TEST_F(context_test, sequence_file_that_cannot_be_opened_fails_creation) {
 
 // Runs as the test user or, when that is root (whom permissions do not
 // stop), in a child that has given up root.
-TEST_F(context_test, sequence_file_without_permission_fails_creation) {
+TEST_F(Context, SequenceFileWithoutPermissionFailsCreation) {
     root.write("/var/run/event/door.seq", "NUMBER=3");
     root.write("/etc/event/door.maxseq", "MAX=5");
     chmod(root.path().c_str(), 0755);
@@ -400,7 +400,7 @@ TEST_F(context_test, sequence_file_without_permission_fails_creation) {
 
 // An identifier that could name a file outside the event directories is
 // refused before any file is opened.
-TEST_F(context_test, event_identifier_that_leaves_its_directory_is_refused) {
+TEST_F(Context, EventIdentifierThatLeavesItsDirectoryIsRefused) {
     // Files a traversal would reach, each a valid file of its kind.
     root.write("/var/run/escape.seq", "NUMBER=4");
     root.write("/etc/escape.maxseq", "MAX=3");
@@ -440,7 +440,7 @@ TEST_F(context_test, event_identifier_that_leaves_its_directory_is_refused) {
 
 // A path is never cut to fit its buffer; an identifier too long for a file
 // name fails as any other sequence file that cannot be opened.
-TEST_F(context_test, paths_that_do_not_fit_fail_creation) {
+TEST_F(Context, PathsThatDoNotFitFailCreation) {
     const size_t longest_fitting = PATH_MAX - 1 - root.path().size() - std::strlen("/var/run/event/.seq");
     auto before = snapshot(root);
     for (size_t length : {size_t{300}, longest_fitting, longest_fitting + 1, size_t{PATH_MAX}, size_t{100000}}) {
@@ -466,7 +466,7 @@ TEST_F(context_test, paths_that_do_not_fit_fail_creation) {
     EXPECT_EQ(snapshot(root), before);
 }
 
-TEST_F(context_test, failed_creation_releases_every_copy) {
+TEST_F(Context, FailedCreationReleasesEveryCopy) {
     // Runs under the leak checker in the sanitizer build: the copies made
     // before the sequence file was found bad must all be released.
     root.write("/var/run/event/door.seq", "junk");
@@ -478,7 +478,7 @@ TEST_F(context_test, failed_creation_releases_every_copy) {
 // ---------------------------------------------------------------------------
 // The environment
 
-TEST_F(context_test, newer_set_is_chosen_by_the_event_name_even_when_empty) {
+TEST_F(Context, NewerSetIsChosenByTheEventNameEvenWhenEmpty) {
     env.set("FORMATNAME_EVENTNAME", "");
     env.set("EVENTNAME", "older");
     context_ptr ctx(formatname_init());
@@ -492,7 +492,7 @@ TEST_F(context_test, newer_set_is_chosen_by_the_event_name_even_when_empty) {
 
 // Every variable of both sets is present, each with a value of its own:
 // the set chosen reads only its own.
-TEST_F(context_test, each_environment_set_reads_only_its_own_variables) {
+TEST_F(Context, EachEnvironmentSetReadsOnlyItsOwnVariables) {
     struct fields {
         const char *event_name;
         std::optional<std::string> seq_file_path;  // none: null
@@ -579,7 +579,7 @@ TEST_F(context_test, each_environment_set_reads_only_its_own_variables) {
     }
 }
 
-TEST_F(context_test, newer_set_fails_like_the_named_event) {
+TEST_F(Context, NewerSetFailsLikeTheNamedEvent) {
     env.set("FORMATNAME_EVENTNAME", "motion");
     env.set("FORMATNAME_EVENTID", "door");
     root.write("/var/run/event/door.seq", "7");
@@ -587,7 +587,7 @@ TEST_F(context_test, newer_set_fails_like_the_named_event) {
     EXPECT_EQ(fnt::logs(), init_failed_because(remove_to_start_again(seq_path("door"), "7")));
 }
 
-TEST_F(context_test, older_set_without_variables_is_an_empty_context) {
+TEST_F(Context, OlderSetWithoutVariablesIsAnEmptyContext) {
     context_ptr ctx(formatname_init());
     ASSERT_NE(ctx, nullptr);
     EXPECT_EQ(ctx->event_name, nullptr);
@@ -607,7 +607,7 @@ TEST_F(context_test, older_set_without_variables_is_an_empty_context) {
 // The older file never fails creation: what cannot be read leaves 1. It is
 // made writable for everyone only while it holds a number or nothing;
 // anything else is left as it is, with a line saying why.
-TEST_F(context_test, older_sequence_file_that_cannot_be_read_leaves_one) {
+TEST_F(Context, OlderSequenceFileThatCannotBeReadLeavesOne) {
     struct older_case {
         std::optional<std::string> content;  // none: absent
         uint32_t number;
@@ -658,7 +658,7 @@ TEST_F(context_test, older_sequence_file_that_cannot_be_read_leaves_one) {
 // ---------------------------------------------------------------------------
 // Release
 
-TEST_F(context_test, free_accepts_null_and_releases_texts_handed_over) {
+TEST_F(Context, FreeAcceptsNullAndReleasesTextsHandedOver) {
     formatname_free(nullptr);
     formatname_context *ctx = formatname_init_event_name("motion", "door", "1", "t", "w", "u", "a");
     ASSERT_NE(ctx, nullptr);

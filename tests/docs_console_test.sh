@@ -60,7 +60,10 @@ for document in "$@"; do
             n=${cmd##*.}
             printf '{ %s\n} >%q 2>/dev/null\n' "$(cat "$cmd")" "$block/got.$n" >>"$script"
         done
-        (cd "$work" && env -i PATH="$tool_dir:/usr/local/bin:/usr/bin:/bin" HOME="$work" LC_ALL=C \
+        # QEMU_LD_PREFIX: where a cross build's tool is handed to qemu by the
+        # kernel, qemu finds the target's libraries there.
+        (cd "$work" && env -i ${QEMU_LD_PREFIX:+"QEMU_LD_PREFIX=$QEMU_LD_PREFIX"} \
+            PATH="$tool_dir:/usr/local/bin:/usr/bin:/bin" HOME="$work" LC_ALL=C \
             bash "$script")
         for cmd in "$block"/cmd.*; do
             n=${cmd##*.}

@@ -18,7 +18,7 @@ void topic(unsigned number, const char *payload, const char *data) {
 }
 
 using fnt::row;
-using dynamic = fnt::status_cache_test;
+using DynamicText = fnt::status_cache_test;
 
 auto none = [] {};
 
@@ -31,7 +31,7 @@ auto texts = [] {
     dynamic_text("DYNAMIC_TEXT_IS_IND99", "last");
 };
 
-TEST_F(dynamic, index_forms) {
+TEST_F(DynamicText, IndexForms) {
     check({
         {"#D", texts, "own"},
         {"#Dx", texts, "ownx"},
@@ -52,7 +52,7 @@ TEST_F(dynamic, index_forms) {
     });
 }
 
-TEST_F(dynamic, queries_the_group_of_the_index) {
+TEST_F(DynamicText, QueriesTheGroupOfTheIndex) {
     texts();
     event_context ctx;
     expand("#D#D0#D12#D123", ctx.get());
@@ -66,7 +66,7 @@ TEST_F(dynamic, queries_the_group_of_the_index) {
     EXPECT_EQ(expand("#D", other.get()).text, "four");
 }
 
-TEST_F(dynamic, the_text_is_expanded_as_a_template) {
+TEST_F(DynamicText, TheTextIsExpandedAsATemplate) {
     auto with = [](const char *text) {
         return [text] {
             dynamic_text("DYNAMIC_TEXT_IS1", text);
@@ -90,7 +90,7 @@ TEST_F(dynamic, the_text_is_expanded_as_a_template) {
     });
 }
 
-TEST_F(dynamic, the_nested_call_has_its_own_state) {
+TEST_F(DynamicText, TheNestedCallHasItsOwnState) {
     dynamic_text("DYNAMIC_TEXT_IS1", "#x#y");
     sc_stub_set_float("PTZ_POSITION_IS1", "PAN_DEG", 1.0f);
     sc_stub_set_float("PTZ_POSITION_IS1", "TILT_DEG", 2.0f);
@@ -101,7 +101,7 @@ TEST_F(dynamic, the_nested_call_has_its_own_state) {
     EXPECT_EQ(sc_stub_queries("PTZ_POSITION_IS1"), 2u);
 }
 
-TEST_F(dynamic, the_callers_keep_list_does_not_reach_inside) {
+TEST_F(DynamicText, TheCallersKeepListDoesNotReachInside) {
     dynamic_text("DYNAMIC_TEXT_IS1", "#e");
     event_context ctx;
     auto e = expand("#e/#D", ctx.get(), 64, nullptr, "e");
@@ -111,7 +111,7 @@ TEST_F(dynamic, the_callers_keep_list_does_not_reach_inside) {
     EXPECT_EQ(e.text, "ev/#D1");
 }
 
-TEST_F(dynamic, time_codes_are_converted_inside_and_again_outside) {
+TEST_F(DynamicText, TimeCodesAreConvertedInsideAndAgainOutside) {
     event_context ctx;
     struct timeval when = {1700000000, 250000};  // 2023-11-14 in any zone
     dynamic_text("DYNAMIC_TEXT_IS1", "%Y.%v");
@@ -128,7 +128,7 @@ TEST_F(dynamic, time_codes_are_converted_inside_and_again_outside) {
 
 // Each call reads the time zone anew, whether its own text, the dynamic
 // text or both hold the time codes.
-TEST_F(dynamic, a_change_of_zone_shows_at_the_next_call) {
+TEST_F(DynamicText, AChangeOfZoneShowsAtTheNextCall) {
     event_context ctx;
     struct timeval when = {1700000000, 0};  // 22:13:20 UTC
     dynamic_text("DYNAMIC_TEXT_IS1", "%H");
@@ -158,7 +158,7 @@ TEST_F(dynamic, a_change_of_zone_shows_at_the_next_call) {
     tzset();
 }
 
-TEST_F(dynamic, a_text_without_room_is_left_out) {
+TEST_F(DynamicText, ATextWithoutRoomIsLeftOut) {
     event_context ctx;
     struct {
         const char *text;
@@ -199,7 +199,7 @@ TEST_F(dynamic, a_text_without_room_is_left_out) {
     EXPECT_EQ(e.result, 6);
 }
 
-TEST_F(dynamic, a_failing_cache_gives_an_empty_text) {
+TEST_F(DynamicText, AFailingCacheGivesAnEmptyText) {
     auto forced = [](int count) {
         return [count] {
             dynamic_text("DYNAMIC_TEXT_IS1", "text");
@@ -214,7 +214,7 @@ TEST_F(dynamic, a_failing_cache_gives_an_empty_text) {
     });
 }
 
-TEST_F(dynamic, a_text_that_fills_its_buffer_ends_inside_it) {
+TEST_F(DynamicText, ATextThatFillsItsBufferEndsInsideIt) {
     std::string full(351, 'T');
     sc_stub_set_bytes("DYNAMIC_TEXT_IS1", "DYNAMIC_TEXT", full.data(), full.size());
     event_context ctx;
@@ -236,7 +236,7 @@ auto mqtt = [] {
     topic(0, "payload zero", "data zero");
 };
 
-TEST_F(dynamic, mqtt_consumption) {
+TEST_F(DynamicText, MqttConsumption) {
     check({
         {"#XMP1", mqtt, "payload one"},
         {"#XMD1", mqtt, "data one"},
@@ -274,7 +274,7 @@ TEST_F(dynamic, mqtt_consumption) {
     });
 }
 
-TEST_F(dynamic, mqtt_needs_both_keys) {
+TEST_F(DynamicText, MqttNeedsBothKeys) {
     check({
         {"#XMP1", [] { topic(1, "payload", nullptr); }, ""},
         {"#XMD1", [] { topic(1, nullptr, "data"); }, ""},
@@ -294,7 +294,7 @@ TEST_F(dynamic, mqtt_needs_both_keys) {
     });
 }
 
-TEST_F(dynamic, mqtt_requests_carry_their_kind) {
+TEST_F(DynamicText, MqttRequestsCarryTheirKind) {
     topic(7, "p", "d");
     event_context ctx;
     EXPECT_EQ(expand("#XMP7", ctx.get()).text, "p");
@@ -305,7 +305,7 @@ TEST_F(dynamic, mqtt_requests_carry_their_kind) {
     EXPECT_EQ(sc_stub_last_kind("DYNAMIC_TEXT_IS1", "DYNAMIC_TEXT"), 0);
 }
 
-TEST_F(dynamic, mqtt_texts_that_fill_or_overflow) {
+TEST_F(DynamicText, MqttTextsThatFillOrOverflow) {
     std::string payload(1024, 'P');
     std::string data(128, 'D');
     sc_stub_set_bytes("MQTT_TOPIC_1", "PAYLOAD", payload.data(), payload.size());

@@ -39,7 +39,7 @@ void keep(int priority, const char *message, void *data) {
     inbox().push_back({priority, message, data});
 }
 
-class log_hook : public ::testing::Test {
+class LogHook : public ::testing::Test {
 protected:
     void SetUp() override {
         fnt::clear_logs();
@@ -74,7 +74,7 @@ const library_message library_messages[] = {
      {LOG_WARNING, "Failed to create formatname instance"}},
 };
 
-TEST_F(log_hook, messages_go_to_the_host_function_while_it_is_set) {
+TEST_F(LogHook, MessagesGoToTheHostFunctionWhileItIsSet) {
     for (const library_message &m : library_messages) {
         SCOPED_TRACE(m.what);
         fnt::clear_logs();
@@ -100,7 +100,7 @@ TEST_F(log_hook, messages_go_to_the_host_function_while_it_is_set) {
     }
 }
 
-TEST_F(log_hook, the_last_setting_holds_with_its_own_data) {
+TEST_F(LogHook, TheLastSettingHoldsWithItsOwnData) {
     int other = 0;
     ASSERT_TRUE(formatname_set_log_function(keep, &tag));
     ASSERT_TRUE(formatname_set_log_function(keep, &other));
@@ -117,7 +117,7 @@ TEST_F(log_hook, the_last_setting_holds_with_its_own_data) {
 // Messages are formatted before they are handed over; long ones (a path
 // near PATH_MAX, a parser's reason) arrive whole, whatever their length
 // around the room kept on the stack.
-TEST_F(log_hook, messages_arrive_whole_at_every_length) {
+TEST_F(LogHook, MessagesArriveWholeAtEveryLength) {
     ASSERT_TRUE(formatname_set_log_function(keep, &tag));
     const size_t lengths[] = {0, 1, 510, 511, 512, 513, 1023, 4096, 70000};
     for (size_t length : lengths) {
@@ -149,7 +149,7 @@ void second(int, const char *, void *data) {
     ++second_count;
 }
 
-TEST_F(log_hook, switching_while_threads_log) {
+TEST_F(LogHook, SwitchingWhileThreadsLog) {
     constexpr int threads = 4, messages = 5000;
     std::atomic<bool> done{false};
     std::thread switcher([&] {

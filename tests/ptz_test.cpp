@@ -25,9 +25,9 @@ void set_preset(const char *name, int32_t number, const char *group = preset_gro
     sc_stub_set_int(group, "PRESET_NBR", number);
 }
 
-class ptz : public fnt::status_cache_test {};
+class Ptz : public fnt::status_cache_test {};
 
-TEST_F(ptz, renders_each_field_with_its_format) {
+TEST_F(Ptz, RendersEachFieldWithItsFormat) {
     struct row {
         float pan, tilt, mag;
         uint32_t terno;
@@ -53,14 +53,14 @@ TEST_F(ptz, renders_each_field_with_its_format) {
     }
 }
 
-TEST_F(ptz, consumes_only_the_hash_and_letter) {
+TEST_F(Ptz, ConsumesOnlyTheHashAndLetter) {
     set_position(5.0f, 6.0f, 7.0f, 8);
     set_preset("Home", 3);
     event_context ctx;
     EXPECT_EQ(expand("#x5#y6#Z7#z8#p3#PHome", ctx.get()).text, "+5.005+6.0067.078833HomeHome");
 }
 
-TEST_F(ptz, numbers_are_cut_to_fifteen_characters) {
+TEST_F(Ptz, NumbersAreCutToFifteenCharacters) {
     set_position(FLT_MAX, -FLT_MAX, FLT_MAX, 1);
     set_preset("p", 1);
     char full[64];
@@ -74,7 +74,7 @@ TEST_F(ptz, numbers_are_cut_to_fifteen_characters) {
     EXPECT_EQ(expand("#x|#y|#Z", ctx.get()).text, pan + "|" + tilt + "|" + mag);
 }
 
-TEST_F(ptz, one_query_per_group_when_the_cache_answers) {
+TEST_F(Ptz, OneQueryPerGroupWhenTheCacheAnswers) {
     set_position(1.0f, 2.0f, 3.0f, 4);
     set_preset("Home", 3);
     event_context ctx;
@@ -87,7 +87,7 @@ TEST_F(ptz, one_query_per_group_when_the_cache_answers) {
     EXPECT_EQ(sc_stub_queries(preset_group), 1u);
 }
 
-TEST_F(ptz, two_calls_in_a_row_each_query) {
+TEST_F(Ptz, TwoCallsInARowEachQuery) {
     set_position(1.0f, 2.0f, 3.0f, 4);
     event_context ctx;
     EXPECT_EQ(expand("#x", ctx.get()).text, "+1.00");
@@ -96,7 +96,7 @@ TEST_F(ptz, two_calls_in_a_row_each_query) {
     EXPECT_EQ(sc_stub_queries(position_group), 2u);
 }
 
-TEST_F(ptz, a_failed_query_is_asked_again_and_gives_nothing) {
+TEST_F(Ptz, AFailedQueryIsAskedAgainAndGivesNothing) {
     struct row {
         const char *what;
         void (*prepare)();
@@ -135,7 +135,7 @@ TEST_F(ptz, a_failed_query_is_asked_again_and_gives_nothing) {
     }
 }
 
-TEST_F(ptz, preset_failure_leaves_the_position_alone) {
+TEST_F(Ptz, PresetFailureLeavesThePositionAlone) {
     set_position(1.0f, 2.0f, 3.0f, 4);
     sc_stub_set_text(preset_group, "PRESET_NAME", "Home");
     event_context ctx;
@@ -143,7 +143,7 @@ TEST_F(ptz, preset_failure_leaves_the_position_alone) {
     EXPECT_EQ(sc_stub_queries(preset_group), 2u);
 }
 
-TEST_F(ptz, groups_follow_the_video_source) {
+TEST_F(Ptz, GroupsFollowTheVideoSource) {
     set_position(1.0f, 1.0f, 1.0f, 1);
     set_position(2.0f, 2.0f, 2.0f, 2, "PTZ_POSITION_IS2");
     set_preset("Two", 2, "PTZ_PRESET_IS2");
@@ -152,7 +152,7 @@ TEST_F(ptz, groups_follow_the_video_source) {
     EXPECT_EQ(sc_stub_queries(position_group), 0u);
 }
 
-TEST_F(ptz, a_name_that_fills_its_record_is_read_no_further) {
+TEST_F(Ptz, ANameThatFillsItsRecordIsReadNoFurther) {
     std::string name(96, 'N');
     sc_stub_set_bytes(preset_group, "PRESET_NAME", name.data(), name.size());
     sc_stub_set_int(preset_group, "PRESET_NBR", 1);
@@ -164,7 +164,7 @@ TEST_F(ptz, a_name_that_fills_its_record_is_read_no_further) {
     EXPECT_EQ(expand("#P", ctx.get()).text, std::string(95, 'L'));
 }
 
-TEST_F(ptz, a_piece_that_does_not_fit_stops_the_expansion) {
+TEST_F(Ptz, APieceThatDoesNotFitStopsTheExpansion) {
     set_position(123.0f, 2.0f, 3.0f, 4);
     set_preset("Entrance", 3);
     event_context ctx;
@@ -192,7 +192,7 @@ TEST_F(ptz, a_piece_that_does_not_fit_stops_the_expansion) {
     }
 }
 
-TEST_F(ptz, empty_texts_never_stop) {
+TEST_F(Ptz, EmptyTextsNeverStop) {
     set_preset("", -5);
     event_context ctx;
     // Only one character of room is left when the modifiers run.

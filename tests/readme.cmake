@@ -16,7 +16,7 @@ endif()
 find_program(FORMATNAME_BASH bash REQUIRED)
 add_test(NAME docs_console
   COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/docs_console_test.sh
-          $<TARGET_FILE:formatname_tool> ${PROJECT_SOURCE_DIR} README.md docs/integration.md)
+          ${FORMATNAME_TEST_TOOL} ${PROJECT_SOURCE_DIR} README.md docs/integration.md)
 set_tests_properties(docs_console PROPERTIES LABELS shell)
 
 # The README's C example, taken out of the README when the build is
@@ -38,7 +38,7 @@ target_link_libraries(readme_c_example PRIVATE formatname)
 target_compile_options(readme_c_example PRIVATE -Wall -Wextra -Werror)
 # It must print one name and exit with status 0.
 add_test(NAME readme_c_example
-  COMMAND ${FORMATNAME_BASH} -c "out=$(\"$0\") && [[ $out =~ ^/rec/motion/[0-9]{8}_[0-9]{6}_00001\\.jpg$ ]]"
-          $<TARGET_FILE:readme_c_example>)
+  COMMAND ${FORMATNAME_BASH} -c "out=$(\"$@\") && [[ $out =~ ^/rec/motion/[0-9]{8}_[0-9]{6}_00001\\.jpg$ ]]"
+          readme_c_example ${FORMATNAME_TEST_EMULATOR} $<TARGET_FILE:readme_c_example>)
 set_tests_properties(readme_c_example PROPERTIES LABELS unit
   ENVIRONMENT_MODIFICATION "FORMATNAME_EVENTNAME=set:motion;FORMATNAME_EVENTID=unset:")

@@ -22,7 +22,7 @@
 
 namespace {
 
-class claim_stress : public ::testing::Test {
+class ClaimStress : public ::testing::Test {
 protected:
     void SetUp() override {
         unsetenv("FORMATNAME_MAXSEQ");
@@ -107,7 +107,7 @@ void expect_one_to(const std::vector<uint32_t> &numbers, uint32_t last) {
     }
 }
 
-TEST_F(claim_stress, programs_of_one_event_never_share_a_number) {
+TEST_F(ClaimStress, ProgramsOfOneEventNeverShareANumber) {
     constexpr int processes = 16;
     constexpr int claims = 100;
     claiming_children children;
@@ -122,7 +122,7 @@ TEST_F(claim_stress, programs_of_one_event_never_share_a_number) {
 
 // lockf() locks belong to the process: without more, a second thread's
 // lock would not wait for the first's.
-TEST_F(claim_stress, threads_of_one_program_never_share_a_number) {
+TEST_F(ClaimStress, ThreadsOfOneProgramNeverShareANumber) {
     constexpr int threads = 8;
     constexpr int claims = 100;
     std::vector<std::vector<uint32_t>> got(threads);
@@ -139,7 +139,7 @@ TEST_F(claim_stress, threads_of_one_program_never_share_a_number) {
     EXPECT_TRUE(fnt::logs().empty());
 }
 
-TEST_F(claim_stress, threads_of_several_programs_never_share_a_number) {
+TEST_F(ClaimStress, ThreadsOfSeveralProgramsNeverShareANumber) {
     constexpr int processes = 4;
     constexpr int threads = 4;
     constexpr int claims = 50;
@@ -154,7 +154,7 @@ TEST_F(claim_stress, threads_of_several_programs_never_share_a_number) {
 
 // A claimer killed while it holds the lock stops nobody: the kernel drops
 // its lock, and the others go on from the number it left.
-TEST_F(claim_stress, claimer_killed_holding_the_lock_stops_no_other) {
+TEST_F(ClaimStress, ClaimerKilledHoldingTheLockStopsNoOther) {
     root.write("/var/run/event/door.seq", "NUMBER=1");
     const std::string path = root.at("/var/run/event/door.seq");
     int ready[2];
@@ -189,7 +189,7 @@ TEST_F(claim_stress, claimer_killed_holding_the_lock_stops_no_other) {
 
 // While one thread holds the file, another thread's work on it waits, and
 // closing its own descriptor does not drop the first thread's lock.
-TEST_F(claim_stress, second_thread_waits_and_keeps_the_first_threads_lock) {
+TEST_F(ClaimStress, SecondThreadWaitsAndKeepsTheFirstThreadsLock) {
     root.write("/var/run/event/door.seq", "NUMBER=5");
     const std::string path = root.at("/var/run/event/door.seq");
     FILE *held = fn::open_locked(path.c_str(), fn::lock_purpose::writing, false);

@@ -30,7 +30,7 @@ namespace {
 
 using fnt::faults;
 
-class peers_test : public ::testing::Test {
+class Peers : public ::testing::Test {
 protected:
     void SetUp() override {
         faults = {};
@@ -89,7 +89,7 @@ struct peers_case {
 // program as one owner: two threaded programs, each waiting in one thread
 // for a file the other holds in another thread, look deadlocked although
 // each will let go. Such a report is waited out, never taken for a lock.
-TEST_F(peers_test, threaded_programs_on_several_files_never_share_a_number) {
+TEST_F(Peers, ThreadedProgramsOnSeveralFilesNeverShareANumber) {
     const peers_case cases[] = {
         {"2 files", 4, 4, 300, 2, false},
         {"16 files", 4, 8, 100, 16, false},
@@ -166,7 +166,7 @@ constexpr bool fork_safe_allocator = true;
 
 // A child of a threaded host has only the thread that forked: what the
 // other threads held at that moment must not stop it.
-TEST_F(peers_test, child_forked_while_threads_claim_claims_at_once) {
+TEST_F(Peers, ChildForkedWhileThreadsClaimClaimsAtOnce) {
     struct fork_case {
         const char *what;
         bool from_files;  // the threads claim from sequence files, else from memory
@@ -270,7 +270,7 @@ bool readable_within(int fd, int timeout_ms) {
 
 // However many threads wait for files that another program holds, a claim
 // on a free file goes on.
-TEST_F(peers_test, threads_waiting_on_held_files_never_delay_a_free_file) {
+TEST_F(Peers, ThreadsWaitingOnHeldFilesNeverDelayAFreeFile) {
     for (int waiting : {31, 32, 33, 64}) {
         SCOPED_TRACE(std::to_string(waiting) + " waiting threads");
         std::filesystem::remove_all(root.at("/var/run/event"));
@@ -310,7 +310,7 @@ TEST_F(peers_test, threads_waiting_on_held_files_never_delay_a_free_file) {
 
 // Threads of one program waiting on two files: letting one go wakes every
 // thread that waits for it, whichever thread waited first.
-TEST_F(peers_test, letting_a_file_go_wakes_every_thread_waiting_for_it) {
+TEST_F(Peers, LettingAFileGoWakesEveryThreadWaitingForIt) {
     root.write("/var/run/event/f0.seq", "NUMBER=1");
     root.write("/var/run/event/f1.seq", "NUMBER=1");
     int done[2];

@@ -22,7 +22,7 @@ namespace {
 
 using fnt::log_line;
 
-class sequence_stress_test : public ::testing::Test {
+class SequenceStress : public ::testing::Test {
 protected:
     void SetUp() override {
         unsetenv("FORMATNAME_MAXSEQ");
@@ -62,7 +62,7 @@ pid_t spawn_lock_holder(const std::string &path, fn::lock_purpose purpose) {
     return holder;
 }
 
-TEST_F(sequence_stress_test, programs_go_on_past_one_killed_while_holding_the_lock) {
+TEST_F(SequenceStress, ProgramsGoOnPastOneKilledWhileHoldingTheLock) {
     constexpr int processes = 16;
     constexpr int cycles = 1000;
 
@@ -92,7 +92,7 @@ TEST_F(sequence_stress_test, programs_go_on_past_one_killed_while_holding_the_lo
 
 // A writer killed while it holds the lock, before it has written anything,
 // leaves the old number; the kernel drops its lock.
-TEST_F(sequence_stress_test, writer_killed_holding_the_lock_leaves_the_old_number) {
+TEST_F(SequenceStress, WriterKilledHoldingTheLockLeavesTheOldNumber) {
     root.write("/var/run/event/door.seq", "NUMBER=17");
     pid_t holder = spawn_lock_holder(path(), fn::lock_purpose::writing);
     ASSERT_GT(holder, 0);
@@ -170,7 +170,7 @@ bool readable_keyed_file(const std::string &content, bool &cut) {
 // moment: while it waits for the lock, reads, writes, cuts or syncs. The
 // survivor must go on and no creation may fail: no kill leaves the file
 // empty or unreadable.
-TEST_F(sequence_stress_test, kills_at_random_moments_leave_a_readable_file) {
+TEST_F(SequenceStress, KillsAtRandomMomentsLeaveAReadableFile) {
     constexpr int kills = 400;
     constexpr unsigned seed = 20240611;
     std::mt19937 random(seed);

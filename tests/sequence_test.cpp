@@ -40,7 +40,7 @@ formatname_context *init_with_id(const char *event_id) {
     return formatname_init_event_name("motion", event_id, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
-class sequence_test : public ::testing::Test {
+class Sequence : public ::testing::Test {
 protected:
     void SetUp() override {
         faults = {};
@@ -62,7 +62,7 @@ protected:
 // ---------------------------------------------------------------------------
 // The number
 
-TEST(sequence_number, advances_and_wraps_at_the_maximum) {
+TEST(SequenceNumber, AdvancesAndWrapsAtTheMaximum) {
     context_ptr ctx(formatname_new("motion", nullptr, nullptr, nullptr));
     formatname_set_max_sequence_number(ctx.get(), 5);
     std::vector<uint32_t> seen;
@@ -94,7 +94,7 @@ TEST(sequence_number, advances_and_wraps_at_the_maximum) {
     EXPECT_EQ(formatname_get_sequence_number(ctx.get()), 4294967295u);
 }
 
-TEST(sequence_number, set_goes_back_to_one_above_the_maximum) {
+TEST(SequenceNumber, SetGoesBackToOneAboveTheMaximum) {
     struct set_case {
         uint32_t max;
         uint32_t number;
@@ -111,7 +111,7 @@ TEST(sequence_number, set_goes_back_to_one_above_the_maximum) {
     }
 }
 
-TEST(sequence_number, null_context_is_ignored) {
+TEST(SequenceNumber, NullContextIsIgnored) {
     fnt::clear_logs();
     EXPECT_EQ(formatname_get_sequence_number(nullptr), 0u);
     formatname_set_sequence_number(nullptr, 3);
@@ -125,7 +125,7 @@ TEST(sequence_number, null_context_is_ignored) {
 // ---------------------------------------------------------------------------
 // formatname_exit
 
-TEST_F(sequence_test, exit_writes_the_keyed_form_over_what_was_there) {
+TEST_F(Sequence, ExitWritesTheKeyedFormOverWhatWasThere) {
     formatname_context *ctx = init_with_id("door");
     ASSERT_NE(ctx, nullptr);
     formatname_set_sequence_number(ctx, 12);
@@ -142,7 +142,7 @@ TEST_F(sequence_test, exit_writes_the_keyed_form_over_what_was_there) {
     EXPECT_TRUE(fnt::logs().empty());
 }
 
-TEST_F(sequence_test, exit_writes_the_older_form_for_the_older_set) {
+TEST_F(Sequence, ExitWritesTheOlderFormForTheOlderSet) {
     root.write("/older.seq", "123456789\n");
     setenv("SEQNUM_FILE", root.at("/older.seq").c_str(), 1);
     formatname_context *ctx = formatname_init();
@@ -170,7 +170,7 @@ TEST_F(sequence_test, exit_writes_the_older_form_for_the_older_set) {
     EXPECT_TRUE(fnt::logs().empty());
 }
 
-TEST_F(sequence_test, number_survives_from_one_run_to_the_next) {
+TEST_F(Sequence, NumberSurvivesFromOneRunToTheNext) {
     for (uint32_t run = 1; run <= 4; ++run) {
         formatname_context *ctx = init_with_id("door");
         ASSERT_NE(ctx, nullptr);
@@ -193,7 +193,7 @@ TEST_F(sequence_test, number_survives_from_one_run_to_the_next) {
     EXPECT_TRUE(fnt::logs().empty());
 }
 
-TEST_F(sequence_test, exit_creates_the_file_with_the_umask_and_keeps_an_existing_mode) {
+TEST_F(Sequence, ExitCreatesTheFileWithTheUmaskAndKeepsAnExistingMode) {
     mode_t saved = umask(022);
     formatname_exit(init_with_id("door"));
     struct stat st;
@@ -208,7 +208,7 @@ TEST_F(sequence_test, exit_creates_the_file_with_the_umask_and_keeps_an_existing
     EXPECT_EQ(seq_content("door"), "NUMBER=1");
 }
 
-TEST_F(sequence_test, exit_without_a_sequence_file_writes_nothing) {
+TEST_F(Sequence, ExitWithoutASequenceFileWritesNothing) {
     std::filesystem::remove_all(root.at("/var"));
     std::filesystem::remove_all(root.at("/etc"));
     formatname_exit(formatname_new("motion", "1", "t", "w"));
@@ -218,7 +218,7 @@ TEST_F(sequence_test, exit_without_a_sequence_file_writes_nothing) {
     EXPECT_TRUE(fnt::logs().empty());
 }
 
-TEST_F(sequence_test, exit_into_a_missing_directory_warns_and_still_releases) {
+TEST_F(Sequence, ExitIntoAMissingDirectoryWarnsAndStillReleases) {
     std::filesystem::remove_all(root.at("/var/run/event"));
     formatname_context *ctx = init_with_id("door");
     ASSERT_NE(ctx, nullptr);
@@ -231,7 +231,7 @@ TEST_F(sequence_test, exit_into_a_missing_directory_warns_and_still_releases) {
 
 // A number that does not reach the file must not vanish without a word:
 // here the process may not make the file grow to hold it.
-TEST_F(sequence_test, exit_reports_a_number_that_could_not_be_written) {
+TEST_F(Sequence, ExitReportsANumberThatCouldNotBeWritten) {
     root.write("/var/run/event/door.seq", "");
     const std::string path = seq_path("door");
     pid_t child = fnt::spawn([&] {
@@ -251,7 +251,7 @@ TEST_F(sequence_test, exit_reports_a_number_that_could_not_be_written) {
     EXPECT_EQ(status, 0) << "1: reported as stored, 2: wrong messages";
 }
 
-TEST_F(sequence_test, exit_reports_a_number_that_could_not_be_synced) {
+TEST_F(Sequence, ExitReportsANumberThatCouldNotBeSynced) {
     faults.fsync_error = EIO;
     const log_line lost{LOG_WARNING, "failed to write " + seq_path("door") + ": Input/output error\n"};
 
@@ -269,7 +269,7 @@ TEST_F(sequence_test, exit_reports_a_number_that_could_not_be_synced) {
 
 // However the file system lets the first exit create the file, it ends up
 // holding the number and nothing is left beside it.
-TEST_F(sequence_test, first_exit_creates_the_file_on_any_file_system) {
+TEST_F(Sequence, FirstExitCreatesTheFileOnAnyFileSystem) {
     struct file_system {
         const char *name;
         bool no_tmpfile;
@@ -297,7 +297,7 @@ TEST_F(sequence_test, first_exit_creates_the_file_on_any_file_system) {
 
 // A writer stopped between writing the number and cutting the file, as a
 // program killed there is, leaves a file that reads as the new number.
-TEST_F(sequence_test, file_not_yet_cut_reads_as_the_new_number) {
+TEST_F(Sequence, FileNotYetCutReadsAsTheNewNumber) {
     faults.ftruncate_error = EIO;
     root.write("/var/run/event/door.seq", "NUMBER=123456789");
     formatname_context *ctx = init_with_id("door");
@@ -329,7 +329,7 @@ TEST_F(sequence_test, file_not_yet_cut_reads_as_the_new_number) {
 // A reader whose lock cannot be taken reads on: it changes nothing a peer
 // relies on. A writer stops: without the lock its number could interleave
 // with a peer's and leave a wrong one behind.
-TEST_F(sequence_test, failed_lock_lets_a_reader_go_on_and_stops_a_writer) {
+TEST_F(Sequence, FailedLockLetsAReaderGoOnAndStopsAWriter) {
     root.write("/var/run/event/door.seq", "NUMBER=12");
     const log_line lock_failed{LOG_INFO,
                                "lockf failed for file " + seq_path("door") + ", error: " + std::to_string(ENOLCK)};
@@ -363,7 +363,7 @@ TEST_F(sequence_test, failed_lock_lets_a_reader_go_on_and_stops_a_writer) {
     }
 }
 
-TEST_F(sequence_test, lock_wait_interrupted_by_a_signal_is_taken_again) {
+TEST_F(Sequence, LockWaitInterruptedByASignalIsTakenAgain) {
     root.write("/var/run/event/door.seq", "NUMBER=12");
     faults.lock_error = EINTR;
     faults.lock_failures = 1;
@@ -373,7 +373,7 @@ TEST_F(sequence_test, lock_wait_interrupted_by_a_signal_is_taken_again) {
     EXPECT_TRUE(fnt::logs().empty());
 }
 
-TEST_F(sequence_test, failed_unlock_is_logged_and_the_stream_closed) {
+TEST_F(Sequence, FailedUnlockIsLoggedAndTheStreamClosed) {
     root.write("/var/run/event/door.seq", "NUMBER=12");
     faults.unlock_error = ENOLCK;
     formatname_context *ctx = init_with_id("door");
@@ -386,7 +386,7 @@ TEST_F(sequence_test, failed_unlock_is_logged_and_the_stream_closed) {
 
 // lockf() unlocks from the current offset: after reading or writing, an
 // unlock from there would leave the head of the file locked.
-TEST_F(sequence_test, unlock_covers_the_whole_file) {
+TEST_F(Sequence, UnlockCoversTheWholeFile) {
     root.write("/var/run/event/door.seq", "NUMBER=12");
     formatname_context *ctx = init_with_id("door");
     ASSERT_NE(ctx, nullptr);
@@ -396,7 +396,7 @@ TEST_F(sequence_test, unlock_covers_the_whole_file) {
     EXPECT_EQ(faults.unlock_offset, 0);
 }
 
-TEST_F(sequence_test, failed_chmod_of_the_older_file_is_logged_and_the_file_read) {
+TEST_F(Sequence, FailedChmodOfTheOlderFileIsLoggedAndTheFileRead) {
     root.write("/older.seq", "42\n");
     faults.fchmod_error = EPERM;
     setenv("SEQNUM_FILE", root.at("/older.seq").c_str(), 1);
@@ -411,7 +411,7 @@ TEST_F(sequence_test, failed_chmod_of_the_older_file_is_logged_and_the_file_read
 // ---------------------------------------------------------------------------
 // open_locked and close_locked
 
-TEST_F(sequence_test, locked_streams_do_not_leak_into_child_programs) {
+TEST_F(Sequence, LockedStreamsDoNotLeakIntoChildPrograms) {
     root.write("/var/run/event/door.seq", "NUMBER=1");
     for (fn::lock_purpose purpose : {fn::lock_purpose::reading, fn::lock_purpose::writing}) {
         FILE *stream = fn::open_locked(seq_path("door").c_str(), purpose, false);
@@ -421,7 +421,7 @@ TEST_F(sequence_test, locked_streams_do_not_leak_into_child_programs) {
     }
 }
 
-TEST_F(sequence_test, open_for_reading_needs_the_file_and_writing_creates_it) {
+TEST_F(Sequence, OpenForReadingNeedsTheFileAndWritingCreatesIt) {
     errno = 0;
     EXPECT_EQ(fn::open_locked(seq_path("door").c_str(), fn::lock_purpose::reading, false), nullptr);
     EXPECT_EQ(errno, ENOENT);
@@ -451,7 +451,7 @@ TEST_F(sequence_test, open_for_reading_needs_the_file_and_writing_creates_it) {
 // A reader at creation waits for a writer that holds the lock in the middle
 // of its work, here with the file empty: it gets the number written, never
 // what the file held meanwhile.
-TEST_F(sequence_test, creation_waits_for_a_writer_holding_the_lock) {
+TEST_F(Sequence, CreationWaitsForAWriterHoldingTheLock) {
     root.write("/var/run/event/door.seq", "NUMBER=5");
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
@@ -479,7 +479,7 @@ TEST_F(sequence_test, creation_waits_for_a_writer_holding_the_lock) {
 
 // A writer must not touch the file before it holds the lock: a reader that
 // holds it now is still reading.
-TEST_F(sequence_test, writer_touches_the_file_only_once_it_holds_the_lock) {
+TEST_F(Sequence, WriterTouchesTheFileOnlyOnceItHoldsTheLock) {
     root.write("/var/run/event/door.seq", "NUMBER=5");
     const std::string path = seq_path("door");
     int ready[2];
@@ -522,7 +522,7 @@ TEST_F(sequence_test, writer_touches_the_file_only_once_it_holds_the_lock) {
 // The first exit of an event creates its file. A program starting at that
 // moment must find the number in it, not a file created empty and not yet
 // written.
-TEST_F(sequence_test, file_created_at_exit_is_never_seen_empty) {
+TEST_F(Sequence, FileCreatedAtExitIsNeverSeenEmpty) {
     constexpr int rounds = 200;
     constexpr int readers = 3;
     const std::string path = seq_path("door");
@@ -561,7 +561,7 @@ TEST_F(sequence_test, file_created_at_exit_is_never_seen_empty) {
 
 // Programs handling one event at once: every creation reads a well-formed
 // file, so none fails.
-TEST_F(sequence_test, concurrent_programs_of_one_event_never_see_a_bad_file) {
+TEST_F(Sequence, ConcurrentProgramsOfOneEventNeverSeeABadFile) {
     constexpr int processes = 8;
     constexpr int cycles = 200;
     std::vector<pid_t> children;
@@ -594,7 +594,7 @@ namespace {
 // ---------------------------------------------------------------------------
 // The wrap with a maximum
 
-TEST(sequence_number, with_a_maximum_the_32_bit_wrap_is_followed_by_one) {
+TEST(SequenceNumber, WithAMaximumThe32BitWrapIsFollowedByOne) {
     context_ptr ctx(formatname_new("motion", nullptr, nullptr, nullptr));
     for (uint32_t max : {5u, 4294967295u}) {
         formatname_set_max_sequence_number(ctx.get(), max);
@@ -607,7 +607,7 @@ TEST(sequence_number, with_a_maximum_the_32_bit_wrap_is_followed_by_one) {
 // ---------------------------------------------------------------------------
 // Paths that are not regular files
 
-class hostile_paths : public sequence_test {
+class HostilePaths : public Sequence {
 protected:
     // A file of another owner that a link in the event directory points at.
     std::string victim() {
@@ -623,7 +623,7 @@ protected:
     }
 };
 
-TEST_F(hostile_paths, link_swapped_in_before_exit_is_not_followed) {
+TEST_F(HostilePaths, LinkSwappedInBeforeExitIsNotFollowed) {
     formatname_context *ctx = init_with_id("door");
     ASSERT_NE(ctx, nullptr);
     ASSERT_EQ(symlink(victim().c_str(), seq_path("door").c_str()), 0);
@@ -635,7 +635,7 @@ TEST_F(hostile_paths, link_swapped_in_before_exit_is_not_followed) {
                   {LOG_WARNING, seq_path("door") + " is a symbolic link, not a regular file: left alone"}}));
 }
 
-TEST_F(hostile_paths, dangling_link_creates_nothing_where_it_points) {
+TEST_F(HostilePaths, DanglingLinkCreatesNothingWhereItPoints) {
     formatname_context *ctx = init_with_id("door");
     ASSERT_NE(ctx, nullptr);
     ASSERT_EQ(symlink(root.at("/created-by-link").c_str(), seq_path("door").c_str()), 0);
@@ -647,7 +647,7 @@ TEST_F(hostile_paths, dangling_link_creates_nothing_where_it_points) {
 
 // Creation reads nothing through a link, a FIFO or a device either, and
 // never waits on a FIFO.
-TEST_F(hostile_paths, creation_refuses_what_is_not_a_regular_file) {
+TEST_F(HostilePaths, CreationRefusesWhatIsNotARegularFile) {
     struct refused_case {
         const char *kind;
         std::function<void(const std::string &)> make;
@@ -681,7 +681,7 @@ TEST_F(hostile_paths, creation_refuses_what_is_not_a_regular_file) {
 
 // The older set changes the mode of its file to 0666: never through a link
 // nor of a device.
-TEST_F(hostile_paths, older_file_mode_is_changed_only_on_a_regular_file) {
+TEST_F(HostilePaths, OlderFileModeIsChangedOnlyOnARegularFile) {
     ASSERT_EQ(symlink(victim().c_str(), root.at("/older.seq").c_str()), 0);
     const std::pair<std::string, std::string> paths[] = {{root.at("/older.seq"), "a symbolic link"},
                                                          {"/dev/null", "a character device"}};
@@ -708,7 +708,7 @@ TEST_F(hostile_paths, older_file_mode_is_changed_only_on_a_regular_file) {
     EXPECT_EQ(st.st_mode & 0777, 0666u);
 }
 
-TEST_F(hostile_paths, maximum_file_that_is_a_link_is_not_read) {
+TEST_F(HostilePaths, MaximumFileThatIsALinkIsNotRead) {
     root.write("/limit", "MAX=3");
     ASSERT_EQ(symlink(root.at("/limit").c_str(), root.at("/etc/event/door.maxseq").c_str()), 0);
     context_ptr ctx(init_with_id("door"));
@@ -721,7 +721,7 @@ TEST_F(hostile_paths, maximum_file_that_is_a_link_is_not_read) {
 
 // A maximum file this program may only read, as on a read-only /etc, is
 // read under a shared lock. As root, in a child that has given up root.
-TEST_F(sequence_test, maximum_file_that_may_only_be_read_is_honoured) {
+TEST_F(Sequence, MaximumFileThatMayOnlyBeReadIsHonoured) {
     root.write("/etc/event/door.maxseq", "MAX=5");
     chmod(root.path().c_str(), 0755);
     chmod(root.at("/etc/event/door.maxseq").c_str(), 0444);
@@ -749,7 +749,7 @@ TEST_F(sequence_test, maximum_file_that_may_only_be_read_is_honoured) {
 
 // The same on a read-only file system, as the firmware's /etc is: in a
 // child with a mount namespace of its own (root only).
-TEST_F(sequence_test, maximum_file_on_a_read_only_file_system_is_honoured) {
+TEST_F(Sequence, MaximumFileOnAReadOnlyFileSystemIsHonoured) {
     const std::string dir = root.at("/etc/event");
     pid_t child = fnt::spawn([&] {
         if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
@@ -772,7 +772,7 @@ TEST_F(sequence_test, maximum_file_on_a_read_only_file_system_is_honoured) {
 // ---------------------------------------------------------------------------
 // Claims
 
-TEST(sequence_claim, from_memory_without_a_sequence_file) {
+TEST(SequenceClaim, FromMemoryWithoutASequenceFile) {
     context_ptr ctx(formatname_new("motion", nullptr, nullptr, nullptr));
     std::vector<uint32_t> claimed;
     for (int i = 0; i < 4; ++i) {
@@ -795,7 +795,7 @@ TEST(sequence_claim, from_memory_without_a_sequence_file) {
     EXPECT_FALSE(formatname_claim_sequence_number(nullptr, nullptr));
 }
 
-TEST_F(sequence_test, claims_store_the_next_number_at_once) {
+TEST_F(Sequence, ClaimsStoreTheNextNumberAtOnce) {
     root.write("/var/run/event/door.seq", "NUMBER=7");
     root.write("/etc/event/door.maxseq", "MAX=8");
     formatname_context *ctx = init_with_id("door");
@@ -817,7 +817,7 @@ TEST_F(sequence_test, claims_store_the_next_number_at_once) {
     EXPECT_TRUE(fnt::logs().empty());
 }
 
-TEST_F(sequence_test, claims_create_an_absent_file) {
+TEST_F(Sequence, ClaimsCreateAnAbsentFile) {
     for (bool keyed : {true, false}) {
         SCOPED_TRACE(keyed ? "keyed" : "older");
         std::filesystem::remove(seq_path("door"));
@@ -836,7 +836,7 @@ TEST_F(sequence_test, claims_create_an_absent_file) {
 }
 
 // The exit of a context that claimed never puts back an older number.
-TEST_F(sequence_test, exit_after_claims_keeps_a_newer_number) {
+TEST_F(Sequence, ExitAfterClaimsKeepsANewerNumber) {
     struct exit_case {
         const char *name;
         std::function<void(formatname_context *)> host;  // after the claim of 1
@@ -867,7 +867,7 @@ TEST_F(sequence_test, exit_after_claims_keeps_a_newer_number) {
     EXPECT_TRUE(fnt::logs().empty());
 }
 
-TEST_F(sequence_test, failed_claims_leave_the_context_as_it_was) {
+TEST_F(Sequence, FailedClaimsLeaveTheContextAsItWas) {
     formatname_context *ctx = init_with_id("door");
     ASSERT_NE(ctx, nullptr);
     formatname_set_sequence_number(ctx, 6);
@@ -904,7 +904,7 @@ namespace {
 // SEQNUM_FILE may name any file the host can reach. Only one that holds a
 // number, or nothing, is made writable for everyone and written; anything
 // else is left as it is, at creation and at exit.
-TEST_F(sequence_test, older_file_that_holds_no_number_is_left_alone) {
+TEST_F(Sequence, OlderFileThatHoldsNoNumberIsLeftAlone) {
     struct victim_case {
         const char *what;
         std::string content;
@@ -944,7 +944,7 @@ TEST_F(sequence_test, older_file_that_holds_no_number_is_left_alone) {
 // Only a few dozen bytes of a file are read. A number that does not end
 // there, or lies beyond 32 bits, makes the file corrupt: a number wrapped
 // to its low 32 bits would hand out old names again.
-TEST_F(sequence_test, number_beyond_32_bits_or_without_end_is_corrupt) {
+TEST_F(Sequence, NumberBeyond32BitsOrWithoutEndIsCorrupt) {
     struct corrupt_case {
         std::string content;  // after the key
         std::string shown;    // how the line shows it
@@ -1010,7 +1010,7 @@ TEST_F(sequence_test, number_beyond_32_bits_or_without_end_is_corrupt) {
 
 // A host that closed its standard input, output or error must not find a
 // sequence file there: its messages to standard error would land in it.
-TEST_F(sequence_test, library_files_never_take_descriptors_0_to_2) {
+TEST_F(Sequence, LibraryFilesNeverTakeDescriptors0To2) {
     root.write("/older.seq", "41\n");
     pid_t child = fnt::spawn([&] {
         close(0);

@@ -16,7 +16,7 @@ namespace {
 using fnt::event_context;
 using fnt::expand;
 
-class standin : public fnt::status_cache_test {};
+class StandIn : public fnt::status_cache_test {};
 
 int ask(const char *group, std::vector<sc_item> &items) {
     std::vector<sc_item *> list;
@@ -25,7 +25,7 @@ int ask(const char *group, std::vector<sc_item> &items) {
     return sc_get_group(group, list.data(), 0);
 }
 
-TEST_F(standin, writes_values_within_the_request_size) {
+TEST_F(StandIn, WritesValuesWithinTheRequestSize) {
     sc_stub_set_text("G", "TEXT", "hello");
     sc_stub_set_int("G", "INT", -12);
     sc_stub_set_uint("G", "UINT", 4000000000u);
@@ -64,7 +64,7 @@ TEST_F(standin, writes_values_within_the_request_size) {
     EXPECT_EQ(std::memcmp(small, &whole, sizeof small), 0);
 }
 
-TEST_F(standin, counts_only_what_it_wrote) {
+TEST_F(StandIn, CountsOnlyWhatItWrote) {
     sc_stub_set_text("G", "A", "a");
     char buf[4];
     std::vector<sc_item> items = {
@@ -85,7 +85,7 @@ TEST_F(standin, counts_only_what_it_wrote) {
     EXPECT_EQ(ask("G", a), 0);
 }
 
-TEST_F(standin, forced_counts_and_query_counts) {
+TEST_F(StandIn, ForcedCountsAndQueryCounts) {
     sc_stub_set_text("G", "A", "a");
     char buf[4] = "zz";
     std::vector<sc_item> items = {fn::request("A", sizeof buf, buf)};
@@ -112,7 +112,7 @@ TEST_F(standin, forced_counts_and_query_counts) {
     EXPECT_EQ(ask("EMPTY", items), 0);  // the forced count is gone too
 }
 
-TEST_F(standin, query_group_takes_only_the_exact_count) {
+TEST_F(StandIn, QueryGroupTakesOnlyTheExactCount) {
     int32_t a = 0, b = 0;
     sc_stub_set_int("PAIR_1", "A", 1);
     sc_stub_set_int("PAIR_1", "B", 2);
@@ -130,7 +130,7 @@ TEST_F(standin, query_group_takes_only_the_exact_count) {
     EXPECT_FALSE(fn::query_group("PAIR_1", items));
 }
 
-TEST_F(standin, query_group_carries_up_to_255_requests) {
+TEST_F(StandIn, QueryGroupCarriesUpTo255Requests) {
     std::vector<int32_t> values(256, 0);
     std::vector<sc_item> items(256);
     std::vector<std::string> keys(256);
@@ -145,7 +145,7 @@ TEST_F(standin, query_group_carries_up_to_255_requests) {
     EXPECT_EQ(sc_stub_queries("MANY"), 1u);
 }
 
-TEST_F(standin, fan_status_is_cleared_without_an_answer) {
+TEST_F(StandIn, FanStatusIsClearedWithoutAnAnswer) {
     char status[fn::fan_status_size];
     std::memset(status, 'x', sizeof status);
     fn::query_fan_status(2, status);
@@ -156,7 +156,7 @@ TEST_F(standin, fan_status_is_cleared_without_an_answer) {
     EXPECT_STREQ(status, "ok");
 }
 
-TEST_F(standin, loader_reads_groups_of_typed_values) {
+TEST_F(StandIn, LoaderReadsGroupsOfTypedValues) {
     fnt::test_root root;
     root.write("/sc.txt",
                "# comment\n"
@@ -200,7 +200,7 @@ TEST_F(standin, loader_reads_groups_of_typed_values) {
     EXPECT_EQ(ask("AB", ab), 1);
 }
 
-TEST_F(standin, loader_skips_bad_lines) {
+TEST_F(StandIn, LoaderSkipsBadLines) {
     fnt::test_root root;
     std::string overlong = "LONG = text:" + std::string(5000, 'x') + "\n";
     root.write("/sc.txt",
@@ -237,7 +237,7 @@ TEST_F(standin, loader_skips_bad_lines) {
 
 // A host queries from several threads at once, each making groups the
 // store has not seen yet while the others read a shared one.
-TEST_F(standin, threads_query_and_fill_groups_at_once) {
+TEST_F(StandIn, ThreadsQueryAndFillGroupsAtOnce) {
     constexpr int threads = 6;
     constexpr int groups_per_thread = 400;
     sc_stub_set_int("SHARED", "N", 7);
@@ -266,7 +266,7 @@ TEST_F(standin, threads_query_and_fill_groups_at_once) {
 
 // Every value line of the demo file loads, and templates that use it give
 // what a developer trying it is told to expect.
-TEST_F(standin, demo_file) {
+TEST_F(StandIn, DemoFile) {
     std::ifstream in(FORMATNAME_DEMO_STATUSCACHE);
     ASSERT_TRUE(in.good());
     int value_lines = 0;

@@ -40,11 +40,11 @@ void fan(unsigned index, const char *status) {
 }
 
 using fnt::row;
-using temperature_fan_daynight = fnt::status_cache_test;
+using TemperatureFanDayNight = fnt::status_cache_test;
 
 auto none = [] {};
 
-TEST_F(temperature_fan_daynight, temperature_sensor) {
+TEST_F(TemperatureFanDayNight, TemperatureSensor) {
     auto two = [] {
         sensor(0, 21.46f, 70.6f);
         sensor(1, -5.0f, 23.0f);
@@ -87,7 +87,7 @@ TEST_F(temperature_fan_daynight, temperature_sensor) {
     });
 }
 
-TEST_F(temperature_fan_daynight, temperature_sensor_group_and_count) {
+TEST_F(TemperatureFanDayNight, TemperatureSensorGroupAndCount) {
     event_context ctx;
     sensor(11, 40.0f, 104.0f);
     EXPECT_EQ(expand("#TC12", ctx.get()).text, "40.0 ");
@@ -102,7 +102,7 @@ TEST_F(temperature_fan_daynight, temperature_sensor_group_and_count) {
     EXPECT_EQ(expand("#TC12", ctx.get()).text, "0.0 ");
 }
 
-TEST_F(temperature_fan_daynight, temperature_sensor_cut_and_overflow) {
+TEST_F(TemperatureFanDayNight, TemperatureSensorCutAndOverflow) {
     event_context ctx;
     sensor(0, 3.0e38f, 1.0f);
     char full[64];
@@ -118,7 +118,7 @@ TEST_F(temperature_fan_daynight, temperature_sensor_cut_and_overflow) {
     EXPECT_EQ(e.result, 0);
 }
 
-TEST_F(temperature_fan_daynight, image_temperature) {
+TEST_F(TemperatureFanDayNight, ImageTemperature) {
     auto warm = [] { image(35, 95); };
     check({
         {"#JC", warm, "35"},
@@ -152,7 +152,7 @@ TEST_F(temperature_fan_daynight, image_temperature) {
     });
 }
 
-TEST_F(temperature_fan_daynight, area_temperature) {
+TEST_F(TemperatureFanDayNight, AreaTemperature) {
     auto five = [] { areas(5); };
     auto twelve = [] { areas(12); };
     check({
@@ -194,7 +194,7 @@ TEST_F(temperature_fan_daynight, area_temperature) {
     });
 }
 
-TEST_F(temperature_fan_daynight, area_count_must_match) {
+TEST_F(TemperatureFanDayNight, AreaCountMustMatch) {
     event_context ctx;
     areas(4);
     sc_stub_force_count("AREA TEMPERATURES", 1);
@@ -209,7 +209,7 @@ TEST_F(temperature_fan_daynight, area_count_must_match) {
     EXPECT_EQ(sc_stub_last_kind("AREA TEMPERATURES", "\x04"), 0);
 }
 
-TEST_F(temperature_fan_daynight, more_areas_than_one_byte_keys_address) {
+TEST_F(TemperatureFanDayNight, MoreAreasThanOneByteKeysAddress) {
     event_context ctx;
     // All 255 addressable areas are read; those beyond cannot be asked for.
     areas(300, 255);
@@ -224,7 +224,7 @@ TEST_F(temperature_fan_daynight, more_areas_than_one_byte_keys_address) {
     EXPECT_EQ(expand("#JA99", ctx.get()).text, "N/A");
 }
 
-TEST_F(temperature_fan_daynight, image_temperature_never_stops_the_expansion) {
+TEST_F(TemperatureFanDayNight, ImageTemperatureNeverStopsTheExpansion) {
     image(35, 95);
     event_context ctx;
     struct {
@@ -249,7 +249,7 @@ TEST_F(temperature_fan_daynight, image_temperature_never_stops_the_expansion) {
     }
 }
 
-TEST_F(temperature_fan_daynight, fan_status) {
+TEST_F(TemperatureFanDayNight, FanStatus) {
     auto fans = [] {
         fan(0, "ok");
         fan(1, "failed");
@@ -289,14 +289,14 @@ TEST_F(temperature_fan_daynight, fan_status) {
     });
 }
 
-TEST_F(temperature_fan_daynight, fan_status_that_fills_its_buffer) {
+TEST_F(TemperatureFanDayNight, FanStatusThatFillsItsBuffer) {
     std::string full(16, 'F');
     sc_stub_set_bytes("FAN_0", "FAN STATUS", full.data(), full.size());
     event_context ctx;
     EXPECT_EQ(expand("#U1.", ctx.get()).text, full + ".");
 }
 
-TEST_F(temperature_fan_daynight, fan_status_that_does_not_fit_stops) {
+TEST_F(TemperatureFanDayNight, FanStatusThatDoesNotFitStops) {
     fan(0, "running");
     event_context ctx;
     auto e = expand("ab#U1cd", ctx.get(), 10);
@@ -304,7 +304,7 @@ TEST_F(temperature_fan_daynight, fan_status_that_does_not_fit_stops) {
     EXPECT_EQ(e.result, 0);
 }
 
-TEST_F(temperature_fan_daynight, day_night) {
+TEST_F(TemperatureFanDayNight, DayNight) {
     auto day = [] { sc_stub_set_text("DN_IS1", "DAYNIGHT", "day"); };
     check({
         {"#dn", day, "day"},
@@ -331,7 +331,7 @@ TEST_F(temperature_fan_daynight, day_night) {
     });
 }
 
-TEST_F(temperature_fan_daynight, day_night_follows_the_video_source) {
+TEST_F(TemperatureFanDayNight, DayNightFollowsTheVideoSource) {
     sc_stub_set_text("DN_IS1", "DAYNIGHT", "day");
     sc_stub_set_text("DN_IS3", "DAYNIGHT", "night");
     event_context ctx(3);
@@ -347,7 +347,7 @@ TEST_F(temperature_fan_daynight, day_night_follows_the_video_source) {
     EXPECT_EQ(e.result, 0);
 }
 
-TEST_F(temperature_fan_daynight, get_daynight_clears_the_whole_buffer_without_an_answer) {
+TEST_F(TemperatureFanDayNight, GetDaynightClearsTheWholeBufferWithoutAnAnswer) {
     char buf[40];
     std::memset(buf, 'x', sizeof buf);
     get_daynight(2, buf, sizeof buf);

@@ -29,7 +29,7 @@ constexpr int expansions = 10000;
 const char *const template_text =
     "/rec/#e/%Y-%m-%d/%H%M%S.%v_#t_#w_#v_#i_#M_#n_[#E]_#P#p_#x#y#Z#z_#TC1#TF1_#JC_#U1_#dn_#D2_#XMP1|#S";
 
-class threads_test : public ::testing::Test {
+class Threads : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("TZ", "UTC", 1);
@@ -79,7 +79,7 @@ std::string name_one(formatname_context *ctx, const struct timeval &when) {
     return dst;
 }
 
-TEST_F(threads_test, threads_expand_their_own_contexts_at_once) {
+TEST_F(Threads, ThreadsExpandTheirOwnContextsAtOnce) {
     const struct timeval when = {1700000000, 250000};
 
     // What one thread alone makes of the template, up to the number.

@@ -54,7 +54,7 @@ std::vector<time_t> times() {
     return t;
 }
 
-struct zone_and_locale : ::testing::Test {
+struct ZoneAndLocale : ::testing::Test {
     void SetUp() override {
         setenv("TZ", "UTC", 1);
         tzset();
@@ -102,14 +102,14 @@ void compare_with_strftime(const std::string &where) {
     }
 }
 
-TEST_F(zone_and_locale, EveryCodeAsStrftimeInTheCLocale) {
+TEST_F(ZoneAndLocale, EveryCodeAsStrftimeInTheCLocale) {
     ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
     compare_with_strftime("C");
     ASSERT_NE(std::setlocale(LC_ALL, "POSIX"), nullptr);
     compare_with_strftime("POSIX");
 }
 
-TEST_F(zone_and_locale, EveryCodeAsStrftimeInOtherLocales) {
+TEST_F(ZoneAndLocale, EveryCodeAsStrftimeInOtherLocales) {
     int tried = 0;
     for (const char *name : {"C.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8", "en_US.UTF-8"}) {
         if (std::setlocale(LC_ALL, name) == nullptr) continue;
@@ -123,7 +123,7 @@ TEST_F(zone_and_locale, EveryCodeAsStrftimeInOtherLocales) {
     if (tried == 0) GTEST_SKIP() << "no locale besides C/POSIX is installed where this runs";
 }
 
-TEST_F(zone_and_locale, AThreadsOwnLocaleIsStrftimes) {
+TEST_F(ZoneAndLocale, AThreadsOwnLocaleIsStrftimes) {
     ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
     for (const char *name : {"C", "C.UTF-8", "de_DE.UTF-8"}) {
         locale_t own = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr));
@@ -135,7 +135,7 @@ TEST_F(zone_and_locale, AThreadsOwnLocaleIsStrftimes) {
     }
 }
 
-TEST_F(zone_and_locale, TimeZonesWithOffsetsAndLeapSeconds) {
+TEST_F(ZoneAndLocale, TimeZonesWithOffsetsAndLeapSeconds) {
     ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
     for (const char *zone : {"Europe/Berlin", "America/St_Johns", "right/UTC", "<+0530>-5:30"}) {
         setenv("TZ", zone, 1);

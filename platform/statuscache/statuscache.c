@@ -79,12 +79,26 @@ static bool room_for_a_key(struct group *g) {
     return true;
 }
 
+/* strcmp's order, a byte at a time. The C library's strcmp takes another
+ * path when a name lies near the end of a page, so its cost would follow
+ * where the caller's names happen to lie; a lookup here costs the same
+ * wherever they are, and the library's instruction counts measured over
+ * this stand-in do not move with the library's layout. */
+static int compare_names(const char *a, const char *b) {
+    const unsigned char *x = (const unsigned char *)a, *y = (const unsigned char *)b;
+    while (*x != '\0' && *x == *y) {
+        ++x;
+        ++y;
+    }
+    return (int)*x - (int)*y;
+}
+
 /* The index of the first group whose name is not below `name`. */
 static size_t group_position(const char *name, bool *found) {
     size_t low = 0, high = group_count;
     while (low < high) {
         size_t mid = low + (high - low) / 2;
-        int order = strcmp(groups[mid]->name, name);
+        int order = compare_names(groups[mid]->name, name);
         if (order == 0) {
             *found = true;
             return mid;
@@ -123,7 +137,7 @@ static size_t key_position(const struct group *g, const char *name, bool *found)
     size_t low = 0, high = g->key_count;
     while (low < high) {
         size_t mid = low + (high - low) / 2;
-        int order = strcmp(g->keys[mid].name, name);
+        int order = compare_names(g->keys[mid].name, name);
         if (order == 0) {
             *found = true;
             return mid;
