@@ -53,4 +53,37 @@ inline constexpr modifier_row rows[] = {
     code("%S", "second", "%S_#s"),
 };
 
+// The E and O forms strftime knows, and the conversions the catalogue has
+// no row for: what the engine hands to strftime beyond the catalogue, for
+// the descriptions of a template's elements. They are no rows: nothing
+// offers them.
+inline constexpr formatname_description other_forms[] = {
+    {"%n", "a newline", "", ""},
+    {"%P", "am or pm, lower case", "", "%P_#s"},
+    {"%x", "date", "", "%x_#s"},
+    {"%Ec", "date and time, the locale's alternative form", "", "%Ec_#s"},
+    {"%EC", "era name (century where the locale has no era)", "", "%EC_#s"},
+    {"%Ex", "date, the locale's alternative form", "", "%Ex_#s"},
+    {"%EX", "time, the locale's alternative form", "", "%EX_#s"},
+    {"%Ey", "year of the era (2-digit year where the locale has no era)", "", "%Ey_#s"},
+    {"%EY", "year with era (the year where the locale has no era)", "", "%EY_#s"},
+    {"%Ob", "month, abbreviated, the locale's alternative form", "", "%Ob_#s"},
+    {"%OB", "month, the locale's alternative form", "", "%OB_#s"},
+    {"%Oh", "same as %Ob", "", "%Oh_#s"},
+    {"%Od", "day of the month, the locale's alternative digits", "", "%Od_#s"},
+    {"%Oe", "day of the month, blank-padded, alternative digits", "", "%Oe_#s"},
+    {"%OH", "hour 00-23, the locale's alternative digits", "", "%OH_#s"},
+    {"%OI", "hour 01-12, the locale's alternative digits", "", "%OI_#s"},
+    {"%Ok", "hour, blank-padded, alternative digits", "", "%Ok_#s"},
+    {"%Om", "month 01-12, the locale's alternative digits", "", "%Om_#s"},
+    {"%OM", "minute, the locale's alternative digits", "", "%OM_#s"},
+    {"%OS", "second, the locale's alternative digits", "", "%OS_#s"},
+    {"%Ou", "weekday 1-7, the locale's alternative digits", "", "%Ou_#s"},
+    {"%OU", "week from Sunday, the locale's alternative digits", "", "%OU_#s"},
+    {"%OV", "ISO 8601 week, the locale's alternative digits", "", "%OV_#s"},
+    {"%Ow", "weekday 0-6, the locale's alternative digits", "", "%Ow_#s"},
+    {"%OW", "week from Monday, the locale's alternative digits", "", "%OW_#s"},
+    {"%Oy", "year, 2 digits, the locale's alternative digits", "", "%Oy_#s"},
+};
+
 }  // namespace fn::time_codes
