@@ -46,9 +46,10 @@ trap cleanup EXIT
 # A free port above 1024, asked of the kernel.
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 
-# Sanitizer settings of the build reach the tool through the CGI.
+# Sanitizer settings of the build, and where a cross build's qemu finds the
+# target's libraries, reach the tool through the CGI.
 sanitizer_env=
-for v in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+for v in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS QEMU_LD_PREFIX; do
     [[ -n ${!v:-} ]] && sanitizer_env+=", \"$v\" => \"${!v}\""
 done
 cat >"$scratch/lighttpd.conf" <<EOF

@@ -23,7 +23,7 @@ failed=0
 run() {
     local -a vars=(PATH="$PATH" TZ=UTC LC_ALL=C)
     local v
-    for v in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS LD_LIBRARY_PATH; do
+    for v in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS LD_LIBRARY_PATH QEMU_LD_PREFIX; do
         [[ -n ${!v:-} ]] && vars+=("$v=${!v}")
     done
     while [[ $# -gt 0 && $1 =~ ^[A-Z_][A-Z0-9_]*= ]]; do
