@@ -1,14 +1,17 @@
 # The ABI guard of libformatname.so.1, run by CMake in script mode.
 #
-#   cmake -DMODE=check  -DLIBRARY=... -DSOURCE=... -DBASELINE=... -DSUPPRESSIONS=... -P cmake/abi.cmake
-#   cmake -DMODE=update -DLIBRARY=... -DSOURCE=... -DBASELINE=... -DSUPPRESSIONS=... -P cmake/abi.cmake
+#   cmake -DMODE=check  -DLIBRARY=... -DSOURCE=... -DBASELINE=... -DSUPPRESSIONS=... -DVERSION=... -P cmake/abi.cmake
+#   cmake -DMODE=update -DLIBRARY=... -DSOURCE=... -DBASELINE=... -DSUPPRESSIONS=... -DVERSION=... -P cmake/abi.cmake
 #
 # check compares the built library with the committed baseline (abidiff) and
 # fails on any difference: a removed or changed call, record or data breaks
-# the ABI, an added one grows it. update writes the baseline from the built
-# library (abidw). The targets abi-check and abi-baseline of the build tree
-# run these.
-foreach(var MODE LIBRARY SOURCE BASELINE SUPPRESSIONS)
+# the ABI, an added one grows it. It also fails when the header's version is
+# not the one the baseline was written for (BASELINE.version). update writes
+# the baseline from the built library (abidw) with the version, and refuses
+# to write a changed ABI under the version of the baseline it replaces: a
+# change of the ABI comes with a new version. The targets abi-check and
+# abi-baseline of the build tree run these.
+foreach(var MODE LIBRARY SOURCE BASELINE SUPPRESSIONS VERSION)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "abi.cmake: ${var} is not set")
   endif()
@@ -16,7 +19,20 @@ endforeach()
 find_program(ABIDW abidw REQUIRED)
 find_program(ABIDIFF abidiff REQUIRED)
 
+set(version_file ${BASELINE}.version)
 if(MODE STREQUAL "update")
+  if(EXISTS ${BASELINE} AND EXISTS ${version_file})
+    file(STRINGS ${version_file} old_version LIMIT_COUNT 1)
+    execute_process(
+      COMMAND ${ABIDIFF} --suppressions ${SUPPRESSIONS} ${BASELINE} ${LIBRARY}
+      OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE result)
+    math(EXPR changed "${result} & 12")
+    if(changed AND old_version STREQUAL VERSION)
+      message(FATAL_ERROR "The ABI differs from the baseline of version ${old_version}: raise "
+                          "FORMATNAME_VERSION in include/formatname.h (the minor version for an added call, "
+                          "the major version for a break) before writing the baseline anew")
+    endif()
+  endif()
   # No source locations, compilation folders or corpus path, and type ids
   # from hashes: the baseline does not change with the tree's place or with
   # unrelated edits.
@@ -30,10 +46,16 @@ if(MODE STREQUAL "update")
   endif()
   string(REPLACE "${SOURCE}/" "" corpus "${corpus}")
   file(WRITE ${BASELINE} "${corpus}")
-  message(STATUS "Wrote ${BASELINE}")
+  file(WRITE ${version_file} "${VERSION}\n")
+  message(STATUS "Wrote ${BASELINE} for version ${VERSION}")
 elseif(MODE STREQUAL "check")
-  if(NOT EXISTS ${BASELINE})
-    message(FATAL_ERROR "No ABI baseline ${BASELINE}")
+  if(NOT EXISTS ${BASELINE} OR NOT EXISTS ${version_file})
+    message(FATAL_ERROR "No ABI baseline ${BASELINE} with its version: cmake --build BUILD --target abi-baseline")
+  endif()
+  file(STRINGS ${version_file} baseline_version LIMIT_COUNT 1)
+  if(NOT baseline_version STREQUAL VERSION)
+    message(FATAL_ERROR "The header says version ${VERSION}, the ABI baseline was written for ${baseline_version}: "
+                        "write it anew with the version (cmake --build BUILD --target abi-baseline)")
   endif()
   execute_process(
     COMMAND ${ABIDIFF} --fail-no-debug-info --suppressions ${SUPPRESSIONS}

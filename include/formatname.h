@@ -104,9 +104,9 @@ extern "C" {
  * built against any 1.x header runs with every later 1.x library.
  */
 #define FORMATNAME_VERSION_MAJOR 1
-#define FORMATNAME_VERSION_MINOR 0
+#define FORMATNAME_VERSION_MINOR 1
 #define FORMATNAME_VERSION_PATCH 0
-#define FORMATNAME_VERSION "1.0.0"
+#define FORMATNAME_VERSION "1.1.0"
 
 /* The version of the loaded library, as FORMATNAME_VERSION writes it: a
  * static string, never null. */
