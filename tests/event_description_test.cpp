@@ -386,8 +386,11 @@ TEST_F(EventDescription, FifoSwappedInNeverHangs) {
                 }
             }
         });
+        // The file is a FIFO most of the time (a regular file only from its
+        // rename to the next mkfifo): under emulation or load, 2000 builds can
+        // all meet the FIFO, so the loop goes on until one met the file.
         int wrong = 0, described = 0;
-        for (int k = 0; k < 2000; ++k) {
+        for (int k = 0; k < 2000 || (described == 0 && k < 1000000); ++k) {
             const std::string got = describe("V0\\x");
             if (got == "lost video 1") ++described;
             else if (!got.empty()) ++wrong;
