@@ -54,6 +54,9 @@ for v in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS QEMU_LD_PREFIX; do
 done
 cat >"$scratch/lighttpd.conf" <<EOF
 server.modules = ("mod_setenv", "mod_cgi")
+# A large request body waits in a file: in the test's own folder, since
+# /var/tmp may be read-only (a chroot of the machine's own files).
+server.upload-dirs = ("$scratch")
 server.document-root = "$page"
 server.bind = "127.0.0.1"
 server.port = $port

@@ -427,7 +427,13 @@ namespace {
 // reason, and every "#E" gives nothing. Run in a fresh process of its own,
 // since GLib is loaded (or not) once per process.
 TEST_F(EventDescription, WithoutGlibOneWarningPerProcess) {
+#if defined(FORMATNAME_TESTS_UNDER_EMULATION)
+    // A fork of this process, which has expanded no "#E" yet (CTest runs
+    // each test alone): re-executing the program needs binfmt_misc.
+    GTEST_FLAG_SET(death_test_style, "fast");
+#else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+#endif
     write_list(standard_list);
     EXPECT_EXIT(
         {

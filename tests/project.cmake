@@ -114,7 +114,7 @@ set_tests_properties(ioctl_other_encoding PROPERTIES LABELS project)
 add_test(NAME ignored_host
   COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/ignored_host_test.sh
           ${CMAKE_C_COMPILER} ${PROJECT_SOURCE_DIR} $<TARGET_FILE:formatname>
-          $<TARGET_FILE_DIR:statuscache> "${FORMATNAME_CONSUMER_FLAGS}")
+          $<TARGET_FILE_DIR:statuscache> "${FORMATNAME_CONSUMER_FLAGS}" ${FORMATNAME_TEST_EMULATOR})
 set_tests_properties(ignored_host PROPERTIES LABELS project)
 
 # GLib, loaded at run time, declared for packaging tools.

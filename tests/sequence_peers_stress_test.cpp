@@ -167,6 +167,9 @@ constexpr bool fork_safe_allocator = true;
 // A child of a threaded host has only the thread that forked: what the
 // other threads held at that moment must not stop it.
 TEST_F(Peers, ChildForkedWhileThreadsClaimClaimsAtOnce) {
+#if defined(FORMATNAME_TESTS_UNDER_EMULATION)
+    GTEST_SKIP() << "qemu-user does not make fork() safe while other threads run: tested on the build machine";
+#endif
     struct fork_case {
         const char *what;
         bool from_files;  // the threads claim from sequence files, else from memory

@@ -5,13 +5,15 @@
 # no relocation against the exported name, so none of its stores can bind
 # to the program's variable.
 #
-# Usage: ignored_host_test.sh CC SOURCE_DIR LIBRARY STATUSCACHE_DIR [EXTRA_FLAGS]
+# Usage: ignored_host_test.sh CC SOURCE_DIR LIBRARY STATUSCACHE_DIR [EXTRA_FLAGS [EMULATOR...]]
+#   EMULATOR: the words that start a cross build's program here, if any.
 set -u
 cc=${1:?C compiler}
 source=${2:?source dir}
 lib=${3:?library}
 scdir=${4:?status cache dir}
 extra=${5:-}
+emulator=("${@:6}")
 libdir=$(dirname "$lib")
 
 scratch=$(mktemp -d)
@@ -31,7 +33,7 @@ if ! "$cc" -std=c99 -Wall -Wextra -Werror $extra -I"$source/include" \
     exit 1
 fi
 printf '7\n' >"$scratch/door.seq"
-if ! out=$(LD_LIBRARY_PATH=$libdir:$scdir "$scratch/host" "$scratch/door.seq" 2>&1); then
+if ! out=$(LD_LIBRARY_PATH=$libdir:$scdir "${emulator[@]}" "$scratch/host" "$scratch/door.seq" 2>&1); then
     fail "the host failed (status $?): $out"
 elif [[ $out != 42 ]]; then
     fail "the host's own ignored holds '$out' after the library's calls, not 42"
