@@ -17,33 +17,7 @@ fi
 passed=0
 failed=0
 
-# Runs the tool in a clean environment, UTC and the C locale, with standard
-# input from $scratch/in when it exists; leading NAME=VALUE words go into the
-# environment. Leaves $out, $err and $rc.
-run() {
-    local -a vars=(PATH="$PATH" TZ=UTC LC_ALL=C)
-    local v
-    for v in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS LD_LIBRARY_PATH QEMU_LD_PREFIX; do
-        [[ -n ${!v:-} ]] && vars+=("$v=${!v}")
-    done
-    while [[ $# -gt 0 && $1 =~ ^[A-Z_][A-Z0-9_]*= ]]; do
-        vars+=("$1")
-        shift
-    done
-    local input=/dev/null
-    [[ -e $scratch/in ]] && input=$scratch/in
-    env -i "${vars[@]}" "$tool" "$@" <"$input" >"$scratch/out" 2>"$scratch/stderr"
-    rc=$?
-    out=$(cat "$scratch/out")
-    err=$(cat "$scratch/stderr")
-    rm -f "$scratch/in"
-}
-
-ok() { passed=$((passed + 1)); }
-bad() {
-    failed=$((failed + 1))
-    printf 'FAIL: %s\n  %s\n  status %s\n  stdout: %.2000q\n  stderr: %q\n' "$1" "$2" "$rc" "$out" "$err"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/tool_run.sh"
 
 # check NAME STATUS PYTHON: the exit status, and the Python code, given the
 # answer lines as `a` (a list of objects), raises nothing.

@@ -18,35 +18,7 @@ passed=0
 failed=0
 skipped=0
 
-# env -i with PATH, and with QEMU_LD_PREFIX where a cross build's tool is
-# handed to qemu by the kernel: without it qemu finds no target libraries.
-clean_env() {
-    env -i ${QEMU_LD_PREFIX:+"QEMU_LD_PREFIX=$QEMU_LD_PREFIX"} PATH="$PATH" "$@"
-}
-
-# Runs the tool in a clean environment (no context variables of the caller
-# leak in), UTC and the C locale; leading NAME=VALUE words are added to the
-# environment. Leaves $out, $err and $rc.
-run() {
-    local -a vars=(PATH="$PATH" TZ=UTC LC_ALL=C)
-    local v
-    for v in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS LD_LIBRARY_PATH QEMU_LD_PREFIX; do
-        [[ -n ${!v:-} ]] && vars+=("$v=${!v}")
-    done
-    while [[ $# -gt 0 && $1 =~ ^[A-Z_][A-Z0-9_]*= ]]; do
-        vars+=("$1")
-        shift
-    done
-    out=$(env -i "${vars[@]}" "$tool" "$@" 2>"$scratch/stderr")
-    rc=$?
-    err=$(cat "$scratch/stderr")
-}
-
-ok() { passed=$((passed + 1)); }
-bad() {
-    failed=$((failed + 1))
-    printf 'FAIL: %s\n  %s\n  status %s\n  stdout: %q\n  stderr: %q\n' "$1" "$2" "$rc" "$out" "$err"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/tool_run.sh"
 
 # expect NAME STATUS STDOUT [ENV=VALUE...] -- ARGS...: exact standard output
 # and exit status.
