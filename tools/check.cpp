@@ -51,8 +51,7 @@ int check_templates(const settings &s) {
         } else {
             for (size_t i = 0; i < x->finding_count; ++i) plain_finding(*x, x->findings[i]);
         }
-        for (size_t i = 0; i < x->finding_count; ++i)
-            if (x->findings[i].severity == FORMATNAME_SEVERITY_ERROR || s.fail_on_advice) status = 1;
+        if (x->error_count > 0 || (s.fail_on_advice && x->finding_count > 0)) status = 1;
         formatname_explanation_free(x);
     }
     return status;
