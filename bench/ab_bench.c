@@ -1,3 +1,5 @@
+/* SPDX-License-Identifier: MIT
+ * SPDX-FileCopyrightText: 2026 The libformatname authors */
 /* Two builds of the library side by side in one process, timed in turns:
  * what a change does to the time of a call, with the machine's drift and
  * the process's layout falling on both alike.

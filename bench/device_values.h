@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 /* The device data the benchmarks name files with: what an overlay or an
  * uploader reads from the status cache, put into the stand-in through its
  * control calls. expand_bench links the stand-in; ab_bench finds the calls

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The cost of naming one file, against the floor that no implementation
 // can go below: the C library's own time formatting of the final text.
 //

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The sequence cycle of one event, as a handler program runs it for each
 // file: create the context (read the number under the lock), advance it,
 // and end the context (write it back under the lock, durably), against the

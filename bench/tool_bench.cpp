@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The formatname tool as a camera's shell script meets it: one whole
 // process that names one file, against date(1) printing the same time
 // stamp. Both are started with posix_spawn and waited for, their output

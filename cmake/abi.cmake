@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
 # The ABI guard of libformatname.so.1, run by CMake in script mode.
 #
 #   cmake -DMODE=check  -DLIBRARY=... -DSOURCE=... -DBASELINE=... -DSUPPRESSIONS=... -DVERSION=... -P cmake/abi.cmake

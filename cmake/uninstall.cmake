@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
 # Removes the files that an install of this build tree wrote, as listed in
 # its install_manifest.txt, each below $DESTDIR when that is set. Folders
 # are left: they may hold other packages' files.

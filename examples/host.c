@@ -1,3 +1,5 @@
+/* SPDX-License-Identifier: MIT
+ * SPDX-FileCopyrightText: 2026 The libformatname authors */
 /*
  * A camera program's use of libformatname, in plain C against the shared
  * library: one context per event, a name for each file, the number advanced

@@ -1,3 +1,5 @@
+/* SPDX-License-Identifier: MIT
+ * SPDX-FileCopyrightText: 2026 The libformatname authors */
 /*
  * A host that changes the exported table of modifiers and relies on
  * formatname_get_modifiers() honouring it. The table lives in the shared

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The expansion engine over everything a template can meet: the input
 // chooses the destination size, the keep list, the context's texts and
 // numbers, the event time, the contents of the status cache and of the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The world an engine fuzzing case runs in, read from the fuzzer's input
 // in one fixed order: the destination size, the options, the event time,
 // the context, the keep list, the status cache, the network identity, the

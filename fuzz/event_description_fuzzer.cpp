@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // "#E" over a hostile trigger and a hostile "/etc/event_desc.list": the
 // input holds the context's texts and number, then the file's text.
 #include <cstdlib>

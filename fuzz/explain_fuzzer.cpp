@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The explain call over any template and keep list: its elements cover the
 // template without gap in bytes and in UTF-16 units, each is what
 // formatname_describe_element() reads at its start, and every finding lies

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // Takes a fuzzer's input apart into the values a test case needs. Reading
 // past the end gives zeros and empty texts, so every input is a case.
 #pragma once

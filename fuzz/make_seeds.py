@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
 """Writes the fuzzers' seed corpora: realistic cases in the byte layout that
 engine_fuzzer.cpp and event_description_fuzzer.cpp take apart."""
 import os

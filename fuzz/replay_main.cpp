@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // Runs a fuzzer's entry point over the files named on the command line, so
 // that every corpus file and reproducer is also an ordinary test.
 #include <cstdint>

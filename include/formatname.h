@@ -1,3 +1,5 @@
+/* SPDX-License-Identifier: MIT
+ * SPDX-FileCopyrightText: 2026 The libformatname authors */
 /*
  * libformatname: turns file name templates into concrete names for the
  * programs of a network camera.

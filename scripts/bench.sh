@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
 # Runs the benchmarks the way the figures of bench/README.md are made, and
 # prints each case against its floor as a ratio; guards the instruction
 # counts against the committed baseline.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
 # Builds libformatname, its tool and its tests for another CPU and runs the
 # whole CTest suite there under qemu-user:
 #

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
 # scripts/cross-test.sh on the machines people have: each case below runs
 # it for TARGET where a user's machine would, and checks the way the run
 # took to start the target's programs, its exit status and, for a set-up

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
 # Times the library in several layouts of its code: where a function lands
 # relative to the others moves a call's time by up to 20 % on some
 # processors, so one build's time says little about a change, or about the

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
 """Writes the manual pages from the texts they document.
 
     manpage.py tool HELP_TEXT HEADER     formatname(1) from `formatname --help`
@@ -408,6 +410,8 @@ def header_items(header):
                 block.append(lines[i][0])
             i += 1
             text = comment_text(block)
+            if text and text[0].startswith("SPDX-"):
+                continue  # the license lines, not the header's text
             if text and set("".join(text)) <= set("- "):
                 # "/* ---- */ /* Title */ /* ---- */": a section.
                 title = comment_text([lines[i][0]])[0]

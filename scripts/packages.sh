@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
 # Shared by try.sh and test.sh: installs the Debian packages that are
 # missing, and nothing when all are there.
 #

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
 # Builds libformatname and runs every test, twice: a normal build and one
 # with AddressSanitizer and UndefinedBehaviorSanitizer; where clang is
 # present, also the thread tests with ThreadSanitizer and the fuzzers. The
@@ -17,7 +19,7 @@ source scripts/packages.sh
 
 ensure_packages cmake g++ make pkg-config googletest libgtest-dev libgmock-dev \
     libbenchmark-dev libglib2.0-dev libjson-c-dev clang iproute2 mount util-linux binutils python3 valgrind abigail-tools \
-    groff-base man-db \
+    groff-base man-db reuse \
     lighttpd chromium
 # The configuration page's browser test drives chromium with puppeteer-core
 # from npm (it downloads no browser). A machine may have node from another
@@ -32,6 +34,16 @@ clang_major=$(clang --version 2>/dev/null | sed -n 's/.*clang version \([0-9][0-
 
 jobs=${JOBS:-$(nproc)}
 started=$SECONDS
+
+# Every file says its license and copyright, in itself or in .reuse/dep5.
+echo "== reuse lint"
+reuse_log=$(mktemp)
+if ! reuse lint >"$reuse_log" 2>&1; then
+    cat "$reuse_log"
+    echo "== reuse lint failed: a file without its SPDX lines"
+    exit 1
+fi
+tail -n 1 "$reuse_log"; rm -f "$reuse_log"
 
 build_and_test() {
     local dir=$1

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
 # Builds the command-line tool and expands sample templates with it: event
 # names, sequence numbers over several files, time codes, the status cache
 # demo values, this machine's network identity and event descriptions.

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
 # Shared by cross-test.sh and cross-ways-test.sh: a command in a user and
 # mount namespace of its own that maps every user and group id one to one,
 # so that tests which give up root still can.

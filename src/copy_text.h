@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // A heap copy of a text, for texts that a context keeps or a build frees.
 #pragma once
 

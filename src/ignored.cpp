@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 #include "ignored.h"
 
 static_assert(alignof(int) >= std::atomic_ref<int>::required_alignment);

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The exported `ignored`: where the library puts results it does not act on
 // (the counts of the prints that build paths and group names, the scan of
 // the older sequence file). Nothing reads it.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // Numbers printed as printf prints them, without going through printf: the
 // device modifiers print a few on every expansion.
 #pragma once

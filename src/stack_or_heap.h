@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // Room for a number of plain values that is usually small: on the stack up
 // to N of them, else one block from the heap, freed with the object.
 #pragma once

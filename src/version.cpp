@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The library's version, for programs that want to know which one they
 // loaded rather than which header they were built with.
 #include "formatname.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The table of codes and modifiers and the list offered on this camera.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

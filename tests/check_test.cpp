@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The template checker: what it finds, where, and that it agrees with the
 // engine on where each element ends.
 #include <gtest/gtest.h>

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
 # The configuration page's template editor as a person uses it: Debian's
 # lighttpd serves the page and runs its CGI on 127.0.0.1, Debian's chromium
 # shows it headless, driven by puppeteer-core, and the tool answers the

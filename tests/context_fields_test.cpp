@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The modifiers that print fields of the context: texts whole or not at
 // all, numbers in fixed widths.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // Forked processes for the sequence file tests. A child runs its body and
 // leaves with _exit(): no test assertion, no stdio flush and no destructor
 // of the parent's objects runs in it; it reports through its exit status.

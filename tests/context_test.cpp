@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // Creation and release of the formatting context: explicit values, both
 // environment sets, and the sequence and maximum files read at creation.
 #include <grp.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The data cache device as the library reads it, and the availability
 // probes of its records and of the lens name.
 #include <fcntl.h>

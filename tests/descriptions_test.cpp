@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The descriptions of the codes: one for every catalogue row, examples the
 // checker finds clean, and the same texts as the template reference in
 // docs/templates.md, which is read at run time.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
 # The shell sessions of the documents, run as a reader would type them and
 # compared with what they show. A session is a fenced block marked
 # "console": a line "$ COMMAND" is run, and the lines up to the next

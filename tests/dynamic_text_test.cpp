@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // Dynamic text (a template inside the status cache, expanded in place) and
 // the MQTT payload and data texts.
 #include <functional>

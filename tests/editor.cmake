@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
 # The tool as a configuration page's backend runs it, and the page itself
 # in a browser against a real web server.
 find_program(FORMATNAME_BASH bash REQUIRED)

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
 # Heap allocations per expansion call, counted by interposing malloc: not
 # with the sanitizers, which bring their own allocator.
 if(NOT FORMATNAME_SANITIZE)

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The expansion engine: plain text, time codes, "##", the keep list, the
 // overflow stop, the results table and the file-name time.
 #include <gtest/gtest.h>

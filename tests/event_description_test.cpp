@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // "#E": the event description built from the trigger and
 // "/etc/event_desc.list".
 #include <dlfcn.h>

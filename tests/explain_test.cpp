@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // Explaining a template: its elements as the engine reads them, with spans
 // in bytes and UTF-16 units, its findings with their severities, the
 // preview, and the whole offer of codes.

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
 # The checker against the engine: one test links its own copy of the
 # library's objects, built with the engine's step observer, which the
 # shipped library does not have.

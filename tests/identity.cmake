@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
 # The event description test checks the bundled demo configuration.
 if(TARGET event_description_test)
   target_compile_definitions(event_description_test PRIVATE

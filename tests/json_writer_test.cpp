@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The tool's JSON writer: what a reader of the tool's output parses.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The host's log function: every message the library logs reaches it whole,
 // with its priority and the host's own pointer, and nothing reaches syslog
 // while it is set; without one, or after setting it back to null, syslog

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // "#i", "#M", "#m", "#n" against the real kernel: a forked child moves into
 // a private network and UTS namespace, makes a veth pair whose one end is
 // eth0 with a known MAC address and IPv4 address, sets a known host name,

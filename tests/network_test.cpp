@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // "#i", "#M", "#m", "#n" against scripted interface lists, hardware
 // addresses and host names.
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The device modifiers print their numbers without printf; the text must be
 // printf's, byte for byte, for every value a float can hold.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
 # Tests of what lies around the library: its exported ABI, the install as a
 # host project sees it, and the command-line tool run from a shell.
 find_program(FORMATNAME_BASH bash REQUIRED)

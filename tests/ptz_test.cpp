@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // PTZ modifiers: rendering of the position and preset records, one query
 // per group per call, a new query after a failure.
 #include <cfloat>

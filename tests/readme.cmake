@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
 # The template reference's examples (docs/templates.md) and the README's
 # tour are read at run time, with the demo files they are expanded against.
 if(TARGET readme_examples_test)

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The examples of the template reference in docs/templates.md and of the
 // README's tour, expanded row by row under the conditions the reference
 // states above its tables.

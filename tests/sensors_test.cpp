@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // Sensor and optics values: the exported renderers and the template cases
 // built on them, against the fake data cache driver.
 #include <gmock/gmock.h>

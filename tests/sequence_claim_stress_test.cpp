@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // Claimed sequence numbers under load: many programs, many threads, and a
 // claimer killed while it holds the lock. Every number is handed out once,
 // and the file ends at the number after the last.

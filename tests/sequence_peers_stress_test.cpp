@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // Claims under threaded peers: threaded programs on several event files at
 // once, forks while other threads claim, threads that wait on files another
 // program holds. Every number is handed out once, and no claim waits for a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // Sequence files under load and under SIGKILL: many programs of one event
 // at once, and programs killed at any moment, also while they hold the lock.
 #include <fcntl.h>

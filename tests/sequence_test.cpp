@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The sequence number, its persistence at exit, and the locked access to
 // the sequence files, with real files and real processes.
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
 # The status cache tests read the bundled demo file.
 target_compile_definitions(statuscache_standin_test PRIVATE
   FORMATNAME_DEMO_STATUSCACHE="${PROJECT_SOURCE_DIR}/demo/statuscache.txt")

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // Shared by the tests of the status cache modifiers: a context, an exact-size
 // template and destination (so AddressSanitizer sees any read past the
 // template's NUL or write past dst), and a fixture that empties the status

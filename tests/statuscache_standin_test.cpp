@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The status cache stand-in (store, forced counts, query counts, loader),
 // the query layer on top of it, and the bundled demo file.
 #include <atomic>

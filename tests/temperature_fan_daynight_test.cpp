@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // Temperature, fan and day/night modifiers. What each modifier consumes
 // decides which template characters survive as text, so most cases are a
 // table of template, status cache contents and expected output.

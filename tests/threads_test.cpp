@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // A threaded host: several threads expand their own contexts at once, with
 // every kind of modifier that reads shared state (the time zone, the status
 // cache, the network identity, the event description file, `ignored`),

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The final stage prints many time codes itself. Whatever it prints must be
 // strftime's text byte for byte, for every time that local time can give,
 // in every locale, also where the text does not fit.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
 # The tool as a configuration page's backend runs it: --explain, --serve
 # with its request lines, the exit status of --check, templates from a
 # file or standard input, and --list --all. Reads the JSON with python3.

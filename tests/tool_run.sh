@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
 # Shared by the shell tests of the tool: sourced after they set $tool (the
 # tool or its emulator's wrapper), $scratch (a scratch folder), $passed and
 # $failed.

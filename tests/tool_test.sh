@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
 # The command-line tool as a camera's shell scripts and a developer run it:
 # a context from the environment or from options, times, the keep list,
 # successive files with their sequence numbers, what is stored at the end,

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The tool's JSON answers, one schema for every mode and for --serve: each
 // answer is one object on a line of its own, {"schema":1,"answer":KIND,...},
 // with the names of the library's records (docs/json.md).

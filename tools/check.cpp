@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // --check: what in each template will not expand as its author meant, a
 // line per finding or a JSON answer per template. Checking needs no
 // context, no time and no device.

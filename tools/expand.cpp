@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // Expansion: the context from the environment and the options, each
 // file's sequence number, each template's name or the reason it gave none.
 #include <sys/time.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // --explain: every element of each template with its description, the
 // findings with their severities, and the name the template gives now
 // with this camera's values. The context is made as for an expansion and

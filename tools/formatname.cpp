@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // formatname: expands file name templates from a shell.
 //
 // A host of the public API like any camera program: it creates one

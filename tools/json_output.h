@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // JSON for the programs that read the tool's output (a configuration
 // page's script): every string escaped, whatever bytes a template holds.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // --list: the codes the camera offers, bare, with their descriptions
 // (--long) or as a JSON answer; with --all every code the engine expands,
 // by section.

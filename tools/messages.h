@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // What the tool tells its user on standard error: its own messages and the
 // library's.
 #pragma once

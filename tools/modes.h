@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // What the tool does with its settings: one function per mode, each
 // returning the exit status.
 #pragma once

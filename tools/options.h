@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The command line: what each option sets, and the mixes that are refused.
 #pragma once
 

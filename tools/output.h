@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // Standard output, where the names, findings and lists go: the first
 // failure to write it is kept, so that a full disk or a closed pipe is
 // reported once and the exit status says so.

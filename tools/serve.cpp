@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // --serve: one JSON request a line on standard input, one JSON answer line
 // on standard output for each, until the end of the input: what a page's
 // backend keeps running instead of starting the tool for every keystroke.

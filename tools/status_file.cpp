@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The one file of the tool that knows the stand-in's control calls.
 #include "status_file.h"
 

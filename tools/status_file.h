@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // On a development machine the status cache is our stand-in, and
 // --status-file fills it from a file so that the device modifiers show
 // values. Against the camera's own client library there is no loader.

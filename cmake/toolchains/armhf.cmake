@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
 # 32-bit ARM, hard float (Debian armhf), with the C library's default 32-bit
 # time_t. See cross.cmake for FORMATNAME_SYSROOT; scripts/cross-test.sh
 # builds and tests with it.

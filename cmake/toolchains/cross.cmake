@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
 # Shared part of the cross toolchain files: Debian's cross compiler for
 # FORMATNAME_TRIPLET, the target's libraries in a sysroot, and qemu-user to
 # run what the build runs (test discovery, the tests themselves).

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The template editor: asks the camera's formatname tool (through the CGI)
 // to explain the template at each change, marks its findings, describes
 // the element under the cursor and shows the name it gives now. Positions

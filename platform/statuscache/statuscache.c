@@ -1,3 +1,5 @@
+/* SPDX-License-Identifier: MIT
+ * SPDX-FileCopyrightText: 2026 The libformatname authors */
 /*
  * In-memory stand-in for the camera's status cache client library.
  *

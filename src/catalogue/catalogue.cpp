@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The table of every code and modifier in its published order, and the
 // list of those this camera can supply. Everything else a row says (its
 // flags, its description, when it is offered) comes from the row of its

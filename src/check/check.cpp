@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The template checker: reads a template element by element as the engine
 // does, asking the engine how far each element reaches and in which form
 // (the families define it), and reports what would not come out as its

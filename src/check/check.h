@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // What the template checker shows of its walk, for the test that holds it
 // against the engine's, and how it reads a '%' code, for the explain call.
 #pragma once

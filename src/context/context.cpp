@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // Creation and release of the formatting context, from explicit values or
 // from the environment, with the sequence number of a named event read from
 // its files.

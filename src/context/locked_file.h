@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // Locked access to the sequence and maximum files of an event.
 //
 // Every process that handles an event takes the same exclusive lock on the

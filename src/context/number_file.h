@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The number a sequence or maximum file holds, read with a bound.
 //
 // The forms are those of scanf's "NUMBER=%u", "MAX=%u" and "%u": the key

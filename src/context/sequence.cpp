@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The sequence number of a context, its claims from the event's file, and
 // its persistence at the end of the event's work.
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // "#e", "#f", "#N", "#t", "#u", "#w": texts of the context;
 // "#s", "#S", "#v", "#V", "#c", "#r", "#R", "#b", "#B": its numbers.
 // Each consumes the '#' and its letter and nothing more.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // "#D": a dynamic overlay text, itself a template, expanded in place;
 // "#XMP"/"#XMD": the last payload or data text of an MQTT topic, as it came.
 #include <cstring>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // Dynamic overlay texts, expanded in place, and MQTT topics.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The one-pass expansion engine: the walk over the template, the time codes
 // it computes itself, the dispatch of '#' modifiers and the final time
 // formatting.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The engine's internal interface: how it reads an element, for the
 // template checker, and its entry points with the event time in 64 bits.
 // The families' rows, which the dispatch is built from, are in

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // "#E": a sentence that tells what fired the event, built from the coded
 // trigger text and the words and formats of "/etc/event_desc.list".
 //

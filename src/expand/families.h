@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // Every row of every code the library knows, joined from the lists of the
 // engine and the families. The engine's dispatch and the catalogue are
 // built from this one list; a new family adds its list here.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // "#i", "#M", "#m", "#n": the camera's IP address, the MAC address of eth0,
 // its last three octets, and the host name. Each value is fetched from the
 // system on first use and kept in the context; a fetch that fails keeps

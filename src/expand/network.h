@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The camera's network identity: IP address, MAC address, host name.
 #pragma once
 

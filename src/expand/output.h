@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The output discipline that every modifier family follows: the per-call
 // expansion object, what a handler reports, and the bounded print.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The codes the engine makes itself ("%%", "%t", "%v", "%f", "##"), and
 // the names of the catalogue that no modifier expands: the engine copies
 // them as written, by its rule for a '#' without a modifier.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // "#x", "#y", "#Z", "#z": where the PTZ head of the event's video source
 // points; "#p", "#P": the preset it stands at. Each consumes the '#' and its
 // letter and nothing more.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // Where the PTZ head of the event's video source points, and its preset.
 #pragma once
 

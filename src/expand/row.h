@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // One row per code: what a family file says of each of its codes, in one
 // place. The engine's dispatch, the checker, the descriptions and the
 // catalogue are all built from these rows at compile time.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // Sensor and optics values: the exported renderers format_camera_info and
 // format_optic_info, and the template cases "#a?", "#g?", "#G?", "#h?" and
 // "#l?" built on them.

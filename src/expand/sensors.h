@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // Values of the image sensor and the optics, from the data cache device.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // What one expansion call keeps for its modifiers: the records that several
 // modifiers of one template read. Nothing in it outlives the call; a nested
 // call (dynamic text) has its own.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // "#T": a temperature sensor, "#J": the image temperature or that of one
 // measurement area, "#U": a fan's status, "#dn": the day/night state of the
 // event's video source.

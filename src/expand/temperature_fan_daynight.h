@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // Temperature sensors, image and area temperatures, fans, day/night.
 #pragma once
 

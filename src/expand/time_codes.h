@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The strftime codes that the catalogue lists, and which conversions
 // strftime knows: the engine copies a '%' and the next character for it
 // and leaves the rest of a code to strftime.

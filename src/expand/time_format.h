@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The time printer of the final stage, for every raw text: strftime's
 // rules, with the codes whose text the engine knows printed directly.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // Explaining a template for a configuration page: its elements with their
 // spans and descriptions, its findings with their severities, a preview;
 // and the whole offer of codes by section. The elements come from the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The camera's data cache device: named records of sensor and optics data,
 // read with two ioctl requests on "/dev/datacache0".
 #pragma once

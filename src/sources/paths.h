@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The one place that knows the system's fixed paths.
 //
 // Each path is joined to a root prefix that is empty in the shipped library;

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // Whether this camera has the data behind the sensor and optics modifiers.
 // Nothing is cached: the catalogue asks again at every call, and a sensor
 // may come and go while a host runs.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // Whether this camera has the data behind a modifier, for the catalogue.
 // Nothing is cached: every listing asks again.
 #pragma once

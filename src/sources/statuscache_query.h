@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // Typed queries of the camera's status cache: the one place that knows its
 // groups, keys and value sizes. Families ask these and render the values;
 // every query goes through query_group(), which checks the count the cache

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // An expansion call into a destination of up to 4096 bytes allocates
 // nothing; a larger destination costs exactly one scratch buffer, whatever
 // the template holds. A dynamic text's nested call has a scratch buffer of

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // Counts the heap allocations of the calling code: malloc, calloc, realloc
 // and aligned allocations, interposed over libc's for this executable.
 #pragma once

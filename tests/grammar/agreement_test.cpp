@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The checker and the engine read a template alike: over the fuzz corpora
 // and generated templates, every '#' and '%' element the checker walks
 // starts where the engine's walk takes one and spans exactly the characters

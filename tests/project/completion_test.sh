@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
 # The bash completion of the tool: it parses, it offers exactly the options
 # that --help lists (and nothing else for a word that starts with "-"),
 # and it completes the arguments of the options that take a file or a time.

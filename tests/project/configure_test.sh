@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
 # A packager's or a host project's configure needs no test libraries: the
 # tree configures with GoogleTest and Google Benchmark out of sight and then
 # has no test or benchmark targets, and as a subproject of a host's own

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
 # GLib is loaded at run time, not linked, and declared where packaging tools
 # look: the library's ELF note ".note.dlopen" (vendor FDO, type 0x407c0c0a)
 # holds a JSON array whose one feature names libglib-2.0.so.0, the library

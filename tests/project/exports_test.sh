@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
 # The ABI of the shared library: exactly the symbols of the exports list are
 # defined, each under the version node of the linker script, and nothing
 # else leaks out (a helper left without hidden visibility, an inline of the

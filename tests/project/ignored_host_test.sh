@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
 # The library's `ignored` never writes a host's own global of that name: a
 # C program that defines `int ignored = 42;` and links libformatname.so.1
 # still reads 42 after the calls that store into it, and the library holds

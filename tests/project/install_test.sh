@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
 # Installs the build into a scratch DESTDIR and builds a host program there
 # twice, as a camera program outside this tree would: with
 # `pkg-config --cflags --libs formatname` and with find_package(formatname).

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
 # The manual pages are the texts they document: formatname(1) is what
 # scripts/manpage.py makes of the tool's --help, libformatname(3) and the
 # pages of the calls in man/man3/ what it makes of formatname.h,

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
 # The binding example of docs/packaging.md runs as written against the
 # built library and prints what the page says it prints.
 #

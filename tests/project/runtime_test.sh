@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
 # What the shipped binaries need at run time: no libstdc++ (a camera's
 # flash has no room for it). The library and the tool are C++ that keeps
 # to the C library; a new std:: container or an exception would bring

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
 # Camera programs in C and C++, each built twice against the library: with
 # the C library's default time_t and with _TIME_BITS=64. Where struct
 # timeval has both widths, each build must call the library's form for its

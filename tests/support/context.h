@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The one owner of the contexts that tests make: released with
 // formatname_free(), which frees every text the record holds, as it does
 // for the library's own contexts.

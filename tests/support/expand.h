@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // Expanding a template the way the tests want it: a copy of the template
 // that ends exactly at its NUL and a destination of exactly `size` bytes, so
 // AddressSanitizer sees any read past the template or write past dst.

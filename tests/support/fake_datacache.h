@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // A fake of the camera's data cache driver for tests.
 //
 // While a fake_datacache lives it lays a regular file at the test root's

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The network identity fakes and their interposers. See fake_net.h.
 #include "fake_net.h"
 

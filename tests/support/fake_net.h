@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // A scripted stand-in for the system's network identity: the interface
 // address list (getifaddrs/freeifaddrs), the hardware address request
 // (SIOCGIFHWADDR) and the host name (gethostname).

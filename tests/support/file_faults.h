@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // Faults of the calls that the sequence files go through, injected by
 // interposing lockf, fcntl's record locks, fchmod, fsync, open, link, linkat
 // and ftruncate. Linked

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The ioctl() interposer hands each request to the fakes in turn; a fake
 // returns true, with the call's result in *result (and errno set on
 // failure), when the request is its own. Everything else goes to libc.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 #include <dlfcn.h>
 #include <sys/ioctl.h>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // Captures the library's syslog() calls so tests can assert exact messages
 // and priorities. Nothing reaches the real system log.
 #include <syslog.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // Helpers shared by the tests: the captured system log, a scratch root for
 // the library's fixed paths, and small file helpers.
 #pragma once

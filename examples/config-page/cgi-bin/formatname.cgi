@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
 # The configuration page's backend: hands the page's request to the
 # formatname tool and its answer back. A POST body is one JSON request
 # line, given to the tool on its standard input: no template ever passes

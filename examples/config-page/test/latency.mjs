@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // What one keystroke costs the page: an explain request with its preview,
 // 200 times each, through the CGI (a web request, a shell and a tool
 // process), through one --serve process kept running, and as one tool

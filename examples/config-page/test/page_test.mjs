@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // Drives the template editor in Debian's chromium as a person does: types
 // into the field, clicks the palette, moves the cursor, and checks the
 // marks, the description under the cursor and the preview the camera's

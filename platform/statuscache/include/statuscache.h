@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 /*
  * Client interface of the camera's status cache, as this library uses it.
  *

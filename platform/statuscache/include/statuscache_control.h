@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 /*
  * Control interface of the status cache stand-in, for tests and for
  * development machines. Not part of the camera's client library.

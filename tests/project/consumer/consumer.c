@@ -1,3 +1,5 @@
+/* SPDX-License-Identifier: MIT
+ * SPDX-FileCopyrightText: 2026 The libformatname authors */
 /* A program built against an installed libformatname, as a camera program
  * outside this tree is: it finds the header and the library through
  * pkg-config or the CMake package, and expands a template. GLib, which

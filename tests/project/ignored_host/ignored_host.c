@@ -1,3 +1,5 @@
+/* SPDX-License-Identifier: MIT
+ * SPDX-FileCopyrightText: 2026 The libformatname authors */
 /*
  * A camera program with a global `ignored` of its own, as programs often
  * have. It runs the library's calls that store results into the library's

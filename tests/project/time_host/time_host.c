@@ -1,3 +1,5 @@
+/* SPDX-License-Identifier: MIT
+ * SPDX-FileCopyrightText: 2026 The libformatname authors */
 /* A camera program built against the library with its own width of
  * struct timeval: with the C library's default time_t, or with
  * _TIME_BITS=64. Either way its calls must reach the library's form for

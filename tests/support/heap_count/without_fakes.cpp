@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
 // The heap counter leaves out what the test fakes allocate while they
 // answer a request. A program linked without the fakes has none to leave
 // out, and this is the whole of their state it needs.
