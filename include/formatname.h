@@ -806,6 +806,11 @@ typedef struct formatname_explanation {
     bool preview_complete;        /* false: the expansion gave 0 and
                                    * preview holds what it left (the raw
                                    * text) */
+    const char *language;         /* the language of the descriptions'
+                                   * texts, a BCP 47 tag: "en" from
+                                   * formatname_explain(), the language
+                                   * found for a request that names one
+                                   * ("de" for "de-CH"); static */
 } formatname_explanation;
 
 /*
@@ -857,6 +862,59 @@ typedef struct formatname_offer {
  * for the catalogue's list runs out.
  */
 FORMATNAME_API size_t formatname_list_all(formatname_offer *offers, size_t capacity) FORMATNAME_NOEXCEPT;
+
+/* ------------------------------------------------------------------------ */
+/* Languages of the configuration texts                                     */
+/* ------------------------------------------------------------------------ */
+
+/*
+ * What a page or a shell user reads can be had in a language per request:
+ * the descriptions' meaning and argument, the section names of the whole
+ * offer, the findings' texts. A `language` argument is a BCP 47 tag
+ * ("de-CH", "zh-Hans"), a POSIX locale name ("de_CH.UTF-8@euro") or a
+ * list of them separated by ':' (LANGUAGE's form) or ',' (an
+ * Accept-Language header's; ";q=" weights are ignored, the order counts).
+ * Each name falls back to its language ("de-CH" to "de"); the first name
+ * with a catalogue wins, and an English one ("en-US") or none found gives
+ * the texts as written in English. Null or "": the program's environment
+ * at the call, as gettext reads it: LANGUAGE, unless the first set of
+ * LC_ALL, LC_MESSAGES and LANG is "C" or "POSIX"; then that variable.
+ *
+ * The catalogues are the files <locale folder>/<name>/LC_MESSAGES/
+ * libformatname.mo of the installation (its share/locale), each read once
+ * at its first use and kept until the process ends. No locale of the C
+ * library is used or needs to exist, setlocale() is never called, and a
+ * thread's language never changes another thread's. Never translated: the
+ * records of formatname_describe(), formatname_describe_row(),
+ * formatname_describe_at(), formatname_describe_element(),
+ * formatname_list_all() and formatname_explain(), formatname_finding_text(),
+ * the log messages and whatever an expansion gives.
+ */
+
+/* The language the calls below answer in for `language`: "en", "de",
+ * "zh-CN". A static string, never null. */
+FORMATNAME_API const char *formatname_language(const char *language) FORMATNAME_NOEXCEPT;
+
+/*
+ * formatname_list_all() in `language`: the same codes in the same order,
+ * with `section` and the description's meaning and argument translated
+ * (the code, its example and `insert` stay as they are). Every pointer in
+ * the records lives as long as the process. formatname_list_all() gives
+ * the English section names, which do not change between versions: a
+ * program that keys on a section compares those.
+ */
+FORMATNAME_API size_t formatname_list_all_in(formatname_offer *offers, size_t capacity,
+                                             const char *language) FORMATNAME_NOEXCEPT;
+
+/* formatname_describe_at() in `language`; the record lives as long as the
+ * process. */
+FORMATNAME_API const formatname_description *formatname_describe_at_in(const char *text,
+                                                                        const char *language) FORMATNAME_NOEXCEPT;
+
+/* formatname_finding_text() in `language`: for an explanation's findings,
+ * give it the explanation's `language`. Lives as long as the process,
+ * never null. */
+FORMATNAME_API const char *formatname_finding_text_in(int kind, const char *language) FORMATNAME_NOEXCEPT;
 
 /* Results the library does not act on are stored here; nothing reads it.
  * Stored with relaxed atomic stores, from whichever thread makes the call.

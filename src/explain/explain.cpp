@@ -15,6 +15,8 @@
 #include "expand/engine.h"
 #include "expand/families.h"
 #include "formatname.h"
+#include "language/descriptions.h"
+#include "language/language.h"
 
 namespace {
 
@@ -284,9 +286,10 @@ struct offer_list {
     formatname_offer *out;
     size_t capacity;
     const formatname_modifier *catalogue;
+    const fn::language::catalogue *language;
     size_t count = 0;
 
-    void add(const char *code, const char *section, const formatname_description *d) noexcept {
+    void add(const char *code, fn::section part, const formatname_description *d) noexcept {
         if (count < capacity && out != nullptr) {
             bool offered = false;
             for (size_t i = 0; i <= FORMATNAME_MODIFIER_COUNT && catalogue[i].listed; ++i)
@@ -297,11 +300,78 @@ struct offer_list {
                 at = code;
                 e.span.length = std::strlen(code);
             }
-            out[count] = {code, section, d, offered, at, e.span.length};
+            out[count] = {code, fn::language::section_text(language, part), fn::language::translated(language, d),
+                          offered, at, e.span.length};
         }
         ++count;
     }
 };
+
+
+formatname_explanation *explain(const char *tmpl, const char *keep, formatname_context *ctx,
+                                const formatname_instant *when, const fn::language::catalogue *language) noexcept {
+    if (tmpl == nullptr) return nullptr;
+    auto *x = static_cast<formatname_explanation *>(std::calloc(1, sizeof(formatname_explanation)));
+    if (x == nullptr) return nullptr;
+    x->length = std::strlen(tmpl);
+    x->text = strndup(tmpl, x->length);
+    utf16_map map;
+    if (x->text == nullptr || !map.build(reinterpret_cast<const unsigned char *>(x->text), x->length)) {
+        formatname_explanation_free(x);
+        return nullptr;
+    }
+    x->length_utf16 = map.total();
+
+    records<formatname_element> elements;
+    bool ok = true;
+    for (size_t i = 0; ok && i < x->length;) {
+        const piece p = read_piece(x->text + i, keep);
+        ok = elements.push(to_element(p, i, map));
+        i += p.length;
+    }
+    x->elements = elements.data;
+    x->element_count = elements.count;
+
+    records<formatname_explained_finding> findings;
+    ok = ok && collect_findings(x->text, x->length, keep, map, findings);
+    x->findings = findings.data;
+    x->finding_count = findings.count;
+    for (size_t i = 0; i < findings.count; ++i)
+        if (findings.data[i].severity == FORMATNAME_SEVERITY_ERROR) ++x->error_count;
+
+    // The records in the request's language; the elements and findings
+    // are read from the English ones, which the grammar knows.
+    x->language = fn::language::tag(language);
+    for (size_t i = 0; language != nullptr && i < x->element_count; ++i)
+        x->elements[i].description = fn::language::translated(language, x->elements[i].description);
+    for (size_t i = 0; language != nullptr && i < x->finding_count; ++i)
+        x->findings[i].description = fn::language::translated(language, x->findings[i].description);
+
+    if (ok && ctx != nullptr) ok = make_preview(*x, keep, ctx, when);
+    if (!ok) {
+        formatname_explanation_free(x);
+        return nullptr;
+    }
+    return x;
+}
+
+
+size_t list_all(formatname_offer *offers, size_t capacity, const fn::language::catalogue *language) noexcept {
+    formatname_modifier *list = formatname_get_modifiers();
+    if (list == nullptr) return 0;
+    offer_list offer{offers, capacity, list, language};
+    // By section in the order of the reference, each in the order of its
+    // rows; names that no modifier expands are no part of it.
+    for (auto part = fn::section::time; part != fn::section::unexpanded;
+         part = static_cast<fn::section>(static_cast<int>(part) + 1)) {
+        for (const fn::modifier_row &r : fn::all_rows)
+            if (r.part == part) offer.add(r.description.code, part, &r.description);
+        if (part == fn::section::time)
+            for (const char *code : extra_time_codes) offer.add(code, part, time_form(code));
+    }
+    formatname_release_modifiers(list);
+    return offer.count;
+}
 
 }  // namespace
 
@@ -358,58 +428,28 @@ void formatname_explanation_free(formatname_explanation *x) noexcept {
 
 formatname_explanation *formatname_explain(const char *tmpl, const char *keep, formatname_context *ctx,
                                            const formatname_instant *when) noexcept {
-    if (tmpl == nullptr) return nullptr;
-    auto *x = static_cast<formatname_explanation *>(std::calloc(1, sizeof(formatname_explanation)));
-    if (x == nullptr) return nullptr;
-    x->length = std::strlen(tmpl);
-    x->text = strndup(tmpl, x->length);
-    utf16_map map;
-    if (x->text == nullptr || !map.build(reinterpret_cast<const unsigned char *>(x->text), x->length)) {
-        formatname_explanation_free(x);
-        return nullptr;
-    }
-    x->length_utf16 = map.total();
-
-    records<formatname_element> elements;
-    bool ok = true;
-    for (size_t i = 0; ok && i < x->length;) {
-        const piece p = read_piece(x->text + i, keep);
-        ok = elements.push(to_element(p, i, map));
-        i += p.length;
-    }
-    x->elements = elements.data;
-    x->element_count = elements.count;
-
-    records<formatname_explained_finding> findings;
-    ok = ok && collect_findings(x->text, x->length, keep, map, findings);
-    x->findings = findings.data;
-    x->finding_count = findings.count;
-    for (size_t i = 0; i < findings.count; ++i)
-        if (findings.data[i].severity == FORMATNAME_SEVERITY_ERROR) ++x->error_count;
-
-    if (ok && ctx != nullptr) ok = make_preview(*x, keep, ctx, when);
-    if (!ok) {
-        formatname_explanation_free(x);
-        return nullptr;
-    }
-    return x;
+    return explain(tmpl, keep, ctx, when, nullptr);
 }
 
 size_t formatname_list_all(formatname_offer *offers, size_t capacity) noexcept {
-    formatname_modifier *list = formatname_get_modifiers();
-    if (list == nullptr) return 0;
-    offer_list offer{offers, capacity, list};
-    // By section in the order of the reference, each in the order of its
-    // rows; names that no modifier expands are no part of it.
-    for (auto part = fn::section::time; part != fn::section::unexpanded;
-         part = static_cast<fn::section>(static_cast<int>(part) + 1)) {
-        for (const fn::modifier_row &r : fn::all_rows)
-            if (r.part == part) offer.add(r.description.code, fn::section_name(part), &r.description);
-        if (part == fn::section::time)
-            for (const char *code : extra_time_codes) offer.add(code, fn::section_name(part), time_form(code));
-    }
-    formatname_release_modifiers(list);
-    return offer.count;
+    return list_all(offers, capacity, nullptr);
+}
+
+size_t formatname_list_all_in(formatname_offer *offers, size_t capacity, const char *language) noexcept {
+    return list_all(offers, capacity, fn::language::find(language));
+}
+
+const formatname_description *formatname_describe_at_in(const char *text, const char *language) noexcept {
+    const formatname_description *d = formatname_describe_at(text);
+    return d == nullptr ? nullptr : fn::language::translated(fn::language::find(language), d);
+}
+
+const char *formatname_finding_text_in(int kind, const char *language) noexcept {
+    return fn::language::text(fn::language::find(language), formatname_finding_text(kind));
+}
+
+const char *formatname_language(const char *language) noexcept {
+    return fn::language::tag(fn::language::find(language));
 }
 
 }  // extern "C"
