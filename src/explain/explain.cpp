@@ -12,6 +12,7 @@
 
 #include "catalogue/catalogue.h"
 #include "check/check.h"
+#include "explain/explain.h"
 #include "expand/engine.h"
 #include "expand/families.h"
 #include "formatname.h"
@@ -19,7 +20,6 @@
 #include "language/language.h"
 
 namespace {
-
 
 const formatname_description *time_form(const char *code) noexcept {
     for (const formatname_description &d : fn::time_codes::other_forms)
@@ -307,9 +307,11 @@ struct offer_list {
     }
 };
 
+}  // namespace
 
-formatname_explanation *explain(const char *tmpl, const char *keep, formatname_context *ctx,
-                                const formatname_instant *when, const fn::language::catalogue *language) noexcept {
+formatname_explanation *fn::explain_in(const char *tmpl, const char *keep, formatname_context *ctx,
+                                       const formatname_instant *when, const char *languages) noexcept {
+    const fn::language::catalogue *language = fn::language::find(languages);
     if (tmpl == nullptr) return nullptr;
     auto *x = static_cast<formatname_explanation *>(std::calloc(1, sizeof(formatname_explanation)));
     if (x == nullptr) return nullptr;
@@ -355,6 +357,7 @@ formatname_explanation *explain(const char *tmpl, const char *keep, formatname_c
     return x;
 }
 
+namespace {
 
 size_t list_all(formatname_offer *offers, size_t capacity, const fn::language::catalogue *language) noexcept {
     formatname_modifier *list = formatname_get_modifiers();
@@ -428,7 +431,7 @@ void formatname_explanation_free(formatname_explanation *x) noexcept {
 
 formatname_explanation *formatname_explain(const char *tmpl, const char *keep, formatname_context *ctx,
                                            const formatname_instant *when) noexcept {
-    return explain(tmpl, keep, ctx, when, nullptr);
+    return fn::explain_in(tmpl, keep, ctx, when, "en");
 }
 
 size_t formatname_list_all(formatname_offer *offers, size_t capacity) noexcept {

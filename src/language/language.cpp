@@ -183,7 +183,7 @@ bool parse(const char *s, size_t n, name_parts &p) noexcept {
                                                (k == 3 && run_of(s + at, k, is_digit) == 3))) {
                 for (size_t i = 0; i < k; ++i) p.region[i] = upper(s[at + i]);
             } else if (k == 1) {
-                break;  // an extension ("-u-...", "-x-..."): the rest is its
+                return true;  // an extension ("-u-...", "-x-..."): the rest is its
             }
             at += k;
         }
@@ -265,10 +265,10 @@ const catalogue *find(const char *languages) noexcept {
         size_t end = start;
         while (end < n && at[end] != ';' && at[end] != ' ' && at[end] != '\t') ++end;
         name_parts p;
+        // English is the texts as written: no catalogue is looked for.
         if (end > start && parse(at + start, end - start, p)) {
-            if (!p.c_locale)
-                if (const catalogue *c = find_one(p)) return c;
             if (english(p)) return nullptr;
+            if (const catalogue *c = find_one(p)) return c;
         }
         at = next;
     }

@@ -1,0 +1,8 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
+# The pseudo-language from msgen's unwrapped copy of the template: each
+# translation in double brackets, the header's as it is.
+file(READ ${IN} text)
+string(REGEX REPLACE "\nmsgstr \"([^\n]+)\"\n" "\nmsgstr \"[[\\1]]\"\n" text "${text}")
+string(REPLACE "\"Language: \\n\"" "\"Language: qps\\n\"" text "${text}")
+file(WRITE ${OUT} "${text}")

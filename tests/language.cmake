@@ -1,0 +1,8 @@
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The libformatname authors
+# The languages: the library's test reads the build's own catalogues (and
+# the pseudo-language's), which it needs built first.
+target_compile_definitions(language_test PRIVATE
+  FORMATNAME_TEST_LOCALE_DIR="${FORMATNAME_LOCALE_BUILD_DIR}"
+  FORMATNAME_TEST_GENERATED_POT="${FORMATNAME_GENERATED_POT}")
+add_dependencies(language_test formatname_translations formatname_pot_generated)
