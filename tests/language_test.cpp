@@ -16,7 +16,6 @@
 #include <thread>
 #include <vector>
 
-#include "explain/explain.h"
 #include "formatname.h"
 #include "language/language.h"
 #include "language/mo.h"
@@ -239,7 +238,10 @@ struct explanation_deleter {
 using explanation = std::unique_ptr<formatname_explanation, explanation_deleter>;
 
 explanation explain(const char *tmpl, const char *language) {
-    return explanation(fn::explain_in(tmpl, nullptr, nullptr, nullptr, language));
+    formatname_explain_options o{};
+    o.struct_size = sizeof o;
+    o.language = language;
+    return explanation(formatname_explain_with(tmpl, &o));
 }
 
 // Cameras generate no locales: German must not need de_DE of the C library,

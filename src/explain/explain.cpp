@@ -5,6 +5,7 @@
 // and the whole offer of codes by section. The elements come from the
 // engine's readers and the checker's reading of '%' codes, the findings
 // from the checker: nothing here knows a code's form.
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +13,6 @@
 
 #include "catalogue/catalogue.h"
 #include "check/check.h"
-#include "explain/explain.h"
 #include "expand/engine.h"
 #include "expand/families.h"
 #include "formatname.h"
@@ -245,10 +245,26 @@ bool collect_findings(const char *tmpl, size_t length, const char *keep, const u
     return ok;
 }
 
-// The name the template gives with the context's values, in as much room
-// as it takes up to a limit.
-bool make_preview(formatname_explanation &x, const char *keep, formatname_context *ctx,
-                  const formatname_instant *when) noexcept {
+// What an explanation is asked for.
+struct request {
+    const char *keep = nullptr;
+    formatname_context *ctx = nullptr;
+    const formatname_instant *when = nullptr;
+    // 0: the preview takes as much room as it needs, up to a limit, and
+    // nothing is said of sizes or file systems (formatname_explain()).
+    size_t destination_size = 0;
+    int profile = FORMATNAME_PROFILE_POSIX;
+    // Null: English, the texts as written.
+    const fn::language::catalogue *language = nullptr;
+};
+
+// The name the template gives with the context's values: in the
+// destination's size when one is given, else in as much room as it takes
+// up to a limit.
+bool make_preview(formatname_explanation &x, const request &r) noexcept {
+    const char *keep = r.keep;
+    formatname_context *ctx = r.ctx;
+    const formatname_instant *when = r.when;
     fn::event_time t{};
     if (when != nullptr) {
         t = {when->seconds, when->microseconds};
@@ -257,8 +273,8 @@ bool make_preview(formatname_explanation &x, const char *keep, formatname_contex
         clock_gettime(CLOCK_REALTIME, &now);
         t = {static_cast<int64_t>(now.tv_sec), static_cast<int64_t>(now.tv_nsec / 1000)};
     }
-    const size_t limit = (size_t{1} << 20) + 4 * x.length;
-    size_t size = 4096;
+    const size_t limit = r.destination_size != 0 ? r.destination_size : (size_t{1} << 20) + 4 * x.length;
+    size_t size = r.destination_size != 0 ? r.destination_size : 4096;
     for (;;) {
         char *dst = static_cast<char *>(std::malloc(size));
         if (dst == nullptr) return false;
@@ -307,56 +323,6 @@ struct offer_list {
     }
 };
 
-}  // namespace
-
-formatname_explanation *fn::explain_in(const char *tmpl, const char *keep, formatname_context *ctx,
-                                       const formatname_instant *when, const char *languages) noexcept {
-    const fn::language::catalogue *language = fn::language::find(languages);
-    if (tmpl == nullptr) return nullptr;
-    auto *x = static_cast<formatname_explanation *>(std::calloc(1, sizeof(formatname_explanation)));
-    if (x == nullptr) return nullptr;
-    x->length = std::strlen(tmpl);
-    x->text = strndup(tmpl, x->length);
-    utf16_map map;
-    if (x->text == nullptr || !map.build(reinterpret_cast<const unsigned char *>(x->text), x->length)) {
-        formatname_explanation_free(x);
-        return nullptr;
-    }
-    x->length_utf16 = map.total();
-
-    records<formatname_element> elements;
-    bool ok = true;
-    for (size_t i = 0; ok && i < x->length;) {
-        const piece p = read_piece(x->text + i, keep);
-        ok = elements.push(to_element(p, i, map));
-        i += p.length;
-    }
-    x->elements = elements.data;
-    x->element_count = elements.count;
-
-    records<formatname_explained_finding> findings;
-    ok = ok && collect_findings(x->text, x->length, keep, map, findings);
-    x->findings = findings.data;
-    x->finding_count = findings.count;
-    for (size_t i = 0; i < findings.count; ++i)
-        if (findings.data[i].severity == FORMATNAME_SEVERITY_ERROR) ++x->error_count;
-
-    // The records in the request's language; the elements and findings
-    // are read from the English ones, which the grammar knows.
-    x->language = fn::language::tag(language);
-    for (size_t i = 0; language != nullptr && i < x->element_count; ++i)
-        x->elements[i].description = fn::language::translated(language, x->elements[i].description);
-    for (size_t i = 0; language != nullptr && i < x->finding_count; ++i)
-        x->findings[i].description = fn::language::translated(language, x->findings[i].description);
-
-    if (ok && ctx != nullptr) ok = make_preview(*x, keep, ctx, when);
-    if (!ok) {
-        formatname_explanation_free(x);
-        return nullptr;
-    }
-    return x;
-}
-
 namespace {
 
 size_t list_all(formatname_offer *offers, size_t capacity, const fn::language::catalogue *language) noexcept {
@@ -381,8 +347,10 @@ size_t list_all(formatname_offer *offers, size_t capacity, const fn::language::c
 extern "C" {
 
 int formatname_finding_severity(int kind) noexcept {
-    return kind == FORMATNAME_FINDING_NOT_DISTINCT || kind == FORMATNAME_FINDING_NOT_UTF8 ? FORMATNAME_SEVERITY_ADVICE
-                                                                                         : FORMATNAME_SEVERITY_ERROR;
+    return kind == FORMATNAME_FINDING_NOT_DISTINCT || kind == FORMATNAME_FINDING_NOT_UTF8 ||
+                   kind == FORMATNAME_FINDING_OUTSIDE_VALUE
+               ? FORMATNAME_SEVERITY_ADVICE
+               : FORMATNAME_SEVERITY_ERROR;
 }
 
 const char *formatname_severity_name(int severity) noexcept {
@@ -429,10 +397,90 @@ void formatname_explanation_free(formatname_explanation *x) noexcept {
     std::free(x);
 }
 
+namespace {
+
+formatname_explanation *explain(const char *tmpl, const request &r) noexcept {
+    const char *keep = r.keep;
+    if (tmpl == nullptr) return nullptr;
+    auto *x = static_cast<formatname_explanation *>(std::calloc(1, sizeof(formatname_explanation)));
+    if (x == nullptr) return nullptr;
+    x->length = std::strlen(tmpl);
+    x->text = strndup(tmpl, x->length);
+    utf16_map map;
+    if (x->text == nullptr || !map.build(reinterpret_cast<const unsigned char *>(x->text), x->length)) {
+        formatname_explanation_free(x);
+        return nullptr;
+    }
+    x->length_utf16 = map.total();
+
+    records<formatname_element> elements;
+    bool ok = true;
+    for (size_t i = 0; ok && i < x->length;) {
+        const piece p = read_piece(x->text + i, keep);
+        ok = elements.push(to_element(p, i, map));
+        i += p.length;
+    }
+    x->elements = elements.data;
+    x->element_count = elements.count;
+
+    records<formatname_explained_finding> findings;
+    ok = ok && collect_findings(x->text, x->length, keep, map, findings);
+    x->findings = findings.data;
+    x->finding_count = findings.count;
+    for (size_t i = 0; i < findings.count; ++i)
+        if (findings.data[i].severity == FORMATNAME_SEVERITY_ERROR) ++x->error_count;
+
+    // The records in the request's language; the elements and findings
+    // are read from the English ones, which the grammar knows.
+    x->language = fn::language::tag(r.language);
+    for (size_t i = 0; r.language != nullptr && i < x->element_count; ++i)
+        x->elements[i].description = fn::language::translated(r.language, x->elements[i].description);
+    for (size_t i = 0; r.language != nullptr && i < x->finding_count; ++i)
+        x->findings[i].description = fn::language::translated(r.language, x->findings[i].description);
+
+    if (ok && r.ctx != nullptr) ok = make_preview(*x, r);
+    if (!ok) {
+        formatname_explanation_free(x);
+        return nullptr;
+    }
+    return x;
+}
+
+}  // namespace
+
 formatname_explanation *formatname_explain(const char *tmpl, const char *keep, formatname_context *ctx,
                                            const formatname_instant *when) noexcept {
-    return fn::explain_in(tmpl, keep, ctx, when, "en");
+    request r;
+    r.keep = keep;
+    r.ctx = ctx;
+    r.when = when;
+    return explain(tmpl, r);
 }
+
+// A field of the caller's options record, when the record is long enough
+// to hold it.
+#define FORMATNAME_OPTION(options, field, fallback)                                                \
+    ((options)->struct_size >= offsetof(formatname_explain_options, field) + sizeof((options)->field) \
+         ? (options)->field                                                                         \
+         : (fallback))
+
+formatname_explanation *formatname_explain_with(const char *tmpl, const formatname_explain_options *options) noexcept {
+    request r;
+    r.destination_size = 4096;
+    if (options != nullptr) {
+        r.keep = FORMATNAME_OPTION(options, keep, nullptr);
+        r.ctx = FORMATNAME_OPTION(options, ctx, nullptr);
+        r.when = FORMATNAME_OPTION(options, when, nullptr);
+        const size_t size = FORMATNAME_OPTION(options, destination_size, size_t{0});
+        if (size != 0) r.destination_size = size;
+        r.profile = FORMATNAME_OPTION(options, profile, int{FORMATNAME_PROFILE_POSIX});
+    }
+    // Null options or language: the environment's language.
+    r.language = fn::language::find(options != nullptr ? FORMATNAME_OPTION(options, language, nullptr) : nullptr);
+    if (r.profile != FORMATNAME_PROFILE_POSIX && r.profile != FORMATNAME_PROFILE_PORTABLE) return nullptr;
+    return explain(tmpl, r);
+}
+#undef FORMATNAME_OPTION
 
 size_t formatname_list_all(formatname_offer *offers, size_t capacity) noexcept {
     return list_all(offers, capacity, nullptr);
