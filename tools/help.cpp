@@ -46,7 +46,7 @@ void print_row(const option_row &r) {
 
 }  // namespace
 
-void print_help() {
+void print_help(const settings &) {
     print("Usage: %s [OPTION]... TEMPLATE...\n"
           "       %s --check [--keep LETTERS] [--json] TEMPLATE...\n"
           "       %s --explain [--json] [OPTION]... TEMPLATE...\n"
@@ -63,7 +63,7 @@ void print_help() {
     }
 }
 
-void print_version() {
+void print_version(const settings &) {
     // The header this tool was built with, and the library it runs with.
     print("formatname %s\nlibformatname %s\n", FORMATNAME_VERSION, formatname_version());
 }

@@ -202,11 +202,9 @@ constexpr option_row option_rows[] = {
     {.name = "debug",
      .set = [](settings &s, const char *) { s.debug = true; },
      .help = "show the library's debug messages too"},
-    {.name = "help", .letter = 'h',
-     .set = [](settings &s, const char *) { s.help = true; },
+    {.name = "help", .letter = 'h', .show = print_help,
      .help = "show this help"},
-    {.name = "version",
-     .set = [](settings &s, const char *) { s.version = true; },
+    {.name = "version", .show = print_version,
      .help = "show the version of the tool and of the library"},
     text("--check takes only --keep, and --list no template; --explain and --serve\n"
          "take the context and --time, not the options of naming files: options\n"
@@ -236,10 +234,10 @@ constexpr bool rows_are_sound() {
         const option_row &r = option_rows[i];
         if (r.help == nullptr) return false;
         if (r.name == nullptr) {
-            if (r.letter != 0 || r.argument != nullptr || r.set != nullptr) return false;
+            if (r.letter != 0 || r.argument != nullptr || r.set != nullptr || r.show != nullptr) return false;
             continue;
         }
-        if (r.set == nullptr || (r.modes & ~every_mode) != 0 || r.modes == 0) return false;
+        if ((r.set == nullptr) == (r.show == nullptr) || (r.modes & ~every_mode) != 0 || r.modes == 0) return false;
         // Naming files has no option to name in "cannot be used with".
         if ((r.modes & mode_expand) == 0 && (r.refused_in & mode_expand) == 0) return false;
         if ((r.refused_in == 0) != (r.refusal == nullptr)) return false;
@@ -252,7 +250,7 @@ constexpr bool rows_are_sound() {
     return true;
 }
 static_assert(option_row_count <= option_row_limit, "more option rows than the parser has room for");
-static_assert(rows_are_sound(), "an option row without its help, handler or refusal, or a form given twice");
+static_assert(rows_are_sound(), "an option row without its help, its one handler or its refusal, or a form given twice");
 
 }  // namespace
 

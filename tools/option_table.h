@@ -38,6 +38,10 @@ struct option_row {
     // Takes the option's argument (null when it takes none) into the
     // settings; refuses a bad one with bad_usage().
     void (*set)(settings &s, const char *argument) = nullptr;
+    // An option that shows something and ends the tool (--help): shown
+    // once the whole command line is read without fault, whatever came
+    // after it; of several, the first row's.
+    void (*show)(const settings &s) = nullptr;
     // --help's words for it: lines split at '\n', the first after the
     // option's forms, the others from the same column. A text row is
     // printed as it stands.
@@ -59,7 +63,7 @@ constexpr size_t option_row_limit = 96;
 const char *mode_option(unsigned mode);
 
 // --help and --version, on standard output.
-void print_help();
-void print_version();
+void print_help(const settings &s);
+void print_version(const settings &s);
 
 }  // namespace tool

@@ -167,15 +167,13 @@ settings parse_arguments(int argc, char **argv) {
         if (r == nullptr) usage_failed();
         unsigned &first = given[r - option_rows];
         if (first == 0) first = ++place;
-        r->set(s, r->argument != nullptr ? optarg : nullptr);
+        if (r->set != nullptr) r->set(s, r->argument != nullptr ? optarg : nullptr);
     }
-    // After the whole line, so that what they show does not depend on
-    // where they were given.
-    if (s.help || s.version) {
-        if (s.help)
-            print_help();
-        else
-            print_version();
+    // After the whole line, so that what is shown does not depend on what
+    // came after the option.
+    for (size_t i = 0; i < option_row_count; ++i) {
+        if (given[i] == 0 || option_rows[i].show == nullptr) continue;
+        option_rows[i].show(s);
         std::exit(output_written() ? 0 : 1);
     }
     s.templates = argv + optind;

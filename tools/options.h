@@ -63,9 +63,6 @@ struct settings {
     const char *template_file = nullptr;
     bool debug = false;
     const char *status_file = nullptr;
-    // Shown after the whole command line is read, whatever came after them.
-    bool help = false;
-    bool version = false;
 
     char **templates = nullptr;
     size_t template_count = 0;
