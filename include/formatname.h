@@ -1056,6 +1056,11 @@ FORMATNAME_API const formatname_description *formatname_describe_at_in(const cha
  * never null. */
 FORMATNAME_API const char *formatname_finding_text_in(int kind, const char *language) FORMATNAME_NOEXCEPT;
 
+/* formatname_finding_advice() in `language` (`description` may be a record
+ * of any language). Lives as long as the process, never null. */
+FORMATNAME_API const char *formatname_finding_advice_in(int kind, const formatname_description *description,
+                                                        const char *language) FORMATNAME_NOEXCEPT;
+
 /* Results the library does not act on are stored here; nothing reads it.
  * Stored with relaxed atomic stores, from whichever thread makes the call.
  * The library stores only into its own variable: a program that defines a

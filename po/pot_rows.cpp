@@ -55,6 +55,15 @@ int main() {
     for (int kind = 1; formatname_finding_text(kind) != unknown; ++kind)
         add("", formatname_finding_text(kind),
             std::string("a finding of kind \"") + formatname_finding_name(kind) + "\", said of a part of a template");
+    // What to write instead, for each kind and each code a finding may
+    // name (or none).
+    std::vector<const formatname_description *> described{nullptr};
+    for (const fn::modifier_row &r : fn::all_rows) described.push_back(&r.description);
+    for (const formatname_description &d : fn::time_codes::other_forms) described.push_back(&d);
+    for (int kind = 1; formatname_finding_text(kind) != unknown; ++kind)
+        for (const formatname_description *d : described)
+            add("", formatname_finding_advice(kind, d),
+                std::string("what to write instead, for a finding of kind \"") + formatname_finding_name(kind) + "\"");
     for (int s = 0; s <= static_cast<int>(fn::section::unexpanded); ++s)
         add("section", fn::section_name(static_cast<fn::section>(s)),
             "a section of the list of codes, as a page's heading");

@@ -334,6 +334,13 @@ TEST_F(Languages, NoPageTextEscapesTranslation) {
     }
     for (int kind = 1; std::strcmp(formatname_finding_text(kind), formatname_finding_text(0)) != 0; ++kind)
         EXPECT_TRUE(bracketed(formatname_finding_text_in(kind, "qps"))) << formatname_finding_name(kind);
+    for (size_t i = 0; i < x->finding_count; ++i) {
+        const formatname_explained_finding &f = x->findings[i];
+        const char *advice = formatname_finding_advice_in(f.kind, f.description, x->language);
+        if (advice[0] != '\0') {
+            EXPECT_TRUE(bracketed(advice)) << formatname_finding_name(f.kind) << ": " << advice;
+        }
+    }
     explanation empty = explain("", "qps");
     EXPECT_TRUE(bracketed(formatname_finding_text_in(empty->findings[0].kind, empty->language)));
 }

@@ -323,8 +323,6 @@ struct offer_list {
     }
 };
 
-namespace {
-
 size_t list_all(formatname_offer *offers, size_t capacity, const fn::language::catalogue *language) noexcept {
     formatname_modifier *list = formatname_get_modifiers();
     if (list == nullptr) return 0;
@@ -497,6 +495,11 @@ const formatname_description *formatname_describe_at_in(const char *text, const 
 
 const char *formatname_finding_text_in(int kind, const char *language) noexcept {
     return fn::language::text(fn::language::find(language), formatname_finding_text(kind));
+}
+
+const char *formatname_finding_advice_in(int kind, const formatname_description *description,
+                                         const char *language) noexcept {
+    return fn::language::text(fn::language::find(language), formatname_finding_advice(kind, description));
 }
 
 const char *formatname_language(const char *language) noexcept {
