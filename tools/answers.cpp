@@ -22,7 +22,8 @@ void span_object(json::writer &w, const char *name, const formatname_span &s) {
     w.end_object();
 }
 
-void description_object(json::writer &w, const formatname_description *d) {
+void description_object(json::writer &w, const formatname_description *d, language l) {
+    d = described(d, l);
     w.key("description");
     if (d == nullptr) {
         w.null();
@@ -36,7 +37,7 @@ void description_object(json::writer &w, const formatname_description *d) {
     w.end_object();
 }
 
-void findings_members(json::writer &w, const formatname_explanation &x) {
+void findings_members(json::writer &w, const formatname_explanation &x, language l) {
     w.key("findings");
     w.begin_array();
     for (size_t i = 0; i < x.finding_count; ++i) {
@@ -46,15 +47,16 @@ void findings_members(json::writer &w, const formatname_explanation &x) {
         w.member("severity", formatname_severity_name(f.severity));
         span_object(w, "span", f.span);
         w.text("text", x.text + f.span.position, f.span.length);
-        w.member("message", formatname_finding_text(f.kind));
-        description_object(w, f.description);
+        w.member("message", finding_text(f.kind, l));
+        description_object(w, f.description, l);
         w.end_object();
     }
     w.end_array();
     w.member("error_count", x.error_count);
 }
 
-void template_members(json::writer &w, const formatname_explanation &x) {
+void template_members(json::writer &w, const formatname_explanation &x, language l) {
+    if (l != nullptr) w.member("language", l);
     w.text("text", x.text, x.length);
     w.member("length", x.length);
     w.member("length_utf16", x.length_utf16);
@@ -68,8 +70,27 @@ void begin_answer(json::writer &w, const char *kind) {
     w.member("answer", kind);
 }
 
-void explanation_members(json::writer &w, const formatname_explanation &x) {
-    template_members(w, x);
+language environment_language() {
+    const char *found = formatname_language(nullptr);
+    return std::strcmp(found, "en") == 0 ? nullptr : found;
+}
+
+language request_language(const char *asked) { return formatname_language(asked); }
+
+const formatname_description *described(const formatname_description *d, language l) {
+    // The record of the same code in l: formatname_describe_at_in() of a
+    // record's code is that record's translation.
+    if (d == nullptr || l == nullptr) return d;
+    const formatname_description *t = formatname_describe_at_in(d->code, l);
+    return t != nullptr ? t : d;
+}
+
+const char *finding_text(int kind, language l) {
+    return l == nullptr ? formatname_finding_text(kind) : formatname_finding_text_in(kind, l);
+}
+
+void explanation_members(json::writer &w, const formatname_explanation &x, language l) {
+    template_members(w, x, l);
     w.key("elements");
     w.begin_array();
     for (size_t i = 0; i < x.element_count; ++i) {
@@ -81,11 +102,11 @@ void explanation_members(json::writer &w, const formatname_explanation &x) {
         span_object(w, "flags", e.flags);
         span_object(w, "argument", e.argument);
         w.member("kept", e.kept);
-        description_object(w, e.description);
+        description_object(w, e.description, l);
         w.end_object();
     }
     w.end_array();
-    findings_members(w, x);
+    findings_members(w, x, l);
     if (x.preview != nullptr) {
         w.text("preview", x.preview, x.preview_length);
         w.member("preview_length", x.preview_length);
@@ -93,18 +114,26 @@ void explanation_members(json::writer &w, const formatname_explanation &x) {
     }
 }
 
-void check_members(json::writer &w, const formatname_explanation &x) {
-    template_members(w, x);
-    findings_members(w, x);
+void check_members(json::writer &w, const formatname_explanation &x, language l) {
+    template_members(w, x, l);
+    findings_members(w, x, l);
 }
 
-bool list_members(json::writer &w, bool all) {
+bool list_members(json::writer &w, bool all, language l) {
     const size_t n = formatname_list_all(nullptr, 0);
     auto *offers = static_cast<formatname_offer *>(std::malloc((n == 0 ? 1 : n) * sizeof(formatname_offer)));
-    if (offers == nullptr || formatname_list_all(offers, n) != n || n == 0) {
+    // In a language: the same codes in the same order, their descriptions
+    // and section names translated; "section" stays the English name that
+    // programs key on.
+    auto *shown = l == nullptr ? offers
+                               : static_cast<formatname_offer *>(std::malloc((n == 0 ? 1 : n) * sizeof(formatname_offer)));
+    if (offers == nullptr || shown == nullptr || formatname_list_all(offers, n) != n || n == 0 ||
+        (l != nullptr && formatname_list_all_in(shown, n, l) != n)) {
+        if (shown != offers) std::free(shown);
         std::free(offers);
         return false;
     }
+    if (l != nullptr) w.member("language", l);
     w.member("all", all);
     w.key("codes");
     w.begin_array();
@@ -117,17 +146,19 @@ bool list_members(json::writer &w, bool all) {
         w.begin_object();
         w.member("code", o.code);
         w.member("section", o.section);
-        description_object(w, o.description);
+        if (l != nullptr) w.member("section_text", shown[i].section);
+        description_object(w, shown[i].description, nullptr);
         w.member("offered", o.offered);
         w.member("insert", o.insert, o.insert_length);
         w.end_object();
     }
     w.end_array();
+    if (shown != offers) std::free(shown);
     std::free(offers);
     return true;
 }
 
-void print_explanation(const formatname_explanation &x) {
+void print_explanation(const formatname_explanation &x, language l) {
     print("template '");
     print_escaped(x.text, x.length);
     print("'\n");
@@ -136,7 +167,7 @@ void print_explanation(const formatname_explanation &x) {
         print("  %zu+%zu %s '", e.span.position, e.span.length, formatname_element_kind_name(e.kind));
         print_escaped(x.text + e.span.position, e.span.length);
         print("'");
-        if (e.description != nullptr) print(" %s: %s", e.description->code, e.description->meaning);
+        if (e.description != nullptr) print(" %s: %s", e.description->code, described(e.description, l)->meaning);
         if (e.flags.length > 0) {
             print("; flags '");
             print_escaped(x.text + e.flags.position, e.flags.length);
@@ -157,8 +188,8 @@ void print_explanation(const formatname_explanation &x) {
             print(": ");
             print_escaped(x.text + f.span.position, f.span.length);
         }
-        print(": %s", formatname_finding_text(f.kind));
-        const formatname_description *d = f.description;
+        print(": %s", finding_text(f.kind, l));
+        const formatname_description *d = described(f.description, l);
         if (d != nullptr && d->argument[0] != '\0')
             print(": %s takes %s, as in %s", d->code, d->argument, d->example);
         print("\n");

@@ -16,7 +16,7 @@ namespace tool {
 
 namespace {
 
-void plain_finding(const formatname_explanation &x, const formatname_explained_finding &f) {
+void plain_finding(const formatname_explanation &x, const formatname_explained_finding &f, language l) {
     print("'");
     print_escaped(x.text, x.length);
     print("' offset %zu: ", f.span.position);
@@ -24,10 +24,10 @@ void plain_finding(const formatname_explanation &x, const formatname_explained_f
         print_escaped(x.text + f.span.position, f.span.length);
         print(": ");
     }
-    print("%s", formatname_finding_text(f.kind));
+    print("%s", finding_text(f.kind, l));
     // What the code there takes, when it takes something: "#TC0" and "#TC"
     // at the end need a sensor number.
-    const formatname_description *d = f.description;
+    const formatname_description *d = described(f.description, l);
     if (d != nullptr && d->argument[0] != '\0' &&
         (f.kind == FORMATNAME_FINDING_MALFORMED || f.kind == FORMATNAME_FINDING_UNFINISHED))
         print(": %s takes %s, as in %s", d->code, d->argument, d->example);
@@ -48,10 +48,10 @@ int check_templates(const settings &s) {
         }
         if (s.json) {
             begin_answer(w, "check");
-            check_members(w, *x);
+            check_members(w, *x, environment_language());
             w.end_object();
         } else {
-            for (size_t i = 0; i < x->finding_count; ++i) plain_finding(*x, x->findings[i]);
+            for (size_t i = 0; i < x->finding_count; ++i) plain_finding(*x, x->findings[i], environment_language());
         }
         if (x->error_count > 0 || (s.fail_on_advice && x->finding_count > 0)) status = 1;
         formatname_explanation_free(x);

@@ -20,7 +20,7 @@ int list_modifiers(const settings &s) {
     if (s.json) {
         json::writer w(stdout);
         begin_answer(w, "list");
-        const bool ok = list_members(w, s.all);
+        const bool ok = list_members(w, s.all, environment_language());
         w.end_object();
         if (!ok) say("the list of modifiers is not available");
         return ok ? 0 : 1;
@@ -44,7 +44,16 @@ int list_modifiers(const settings &s) {
             return 1;
         }
     }
-    auto line = [&s](const char *code, const formatname_description *d, const char *section, bool offered) {
+    // In the environment's language the descriptions and, with --all, the
+    // section names.
+    const language l = environment_language();
+    if (s.all && l != nullptr && formatname_list_all_in(offers, n, l) != n) {
+        std::free(offers);
+        say("the list of modifiers is not available");
+        return 1;
+    }
+    auto line = [&s, l](const char *code, const formatname_description *d, const char *section, bool offered) {
+        d = described(d, l);
         if (!s.long_list && !s.all) {
             emit(code, '\n');
             return;
