@@ -20,7 +20,7 @@ source scripts/packages.sh
 ensure_packages cmake g++ make pkg-config googletest libgtest-dev libgmock-dev \
     libbenchmark-dev libglib2.0-dev libjson-c-dev clang iproute2 mount util-linux binutils python3 valgrind abigail-tools \
     groff-base man-db reuse gettext \
-    lighttpd chromium
+    lighttpd chromium fonts-droid-fallback
 # The configuration page's browser test drives chromium with puppeteer-core
 # from npm (it downloads no browser). A machine may have node from another
 # source; Debian's packages only where there is none.

@@ -4,6 +4,9 @@
 // to explain the template at each change, marks its findings, describes
 // the element under the cursor and shows the name it gives now. Positions
 // come as UTF-16 units, which is how this page's strings index the text.
+// Every request names the browser's languages, first choice first: the
+// descriptions, findings and section names come in the first one the
+// camera has a catalogue for (English where it has none).
 "use strict";
 (function () {
   var cgi = "cgi-bin/formatname.cgi";
@@ -17,6 +20,8 @@
   // The bytes of a stored template that are not UTF-8 cannot live in the
   // field: while the text is as loaded, requests send the bytes instead.
   var stored = null;
+  var languages = (navigator.languages && navigator.languages.length ? navigator.languages
+                   : [navigator.language || "en"]).join(",");
 
   function post(request, done) {
     var x = new XMLHttpRequest();
@@ -41,7 +46,7 @@
   function explain() {
     var id = ++sent;
     document.body.dataset.sent = id;
-    var request = { op: "explain", id: id, preview: true };
+    var request = { op: "explain", id: id, preview: true, language: languages };
     if (stored && field.value === stored.text) request.template_hex = stored.hex;
     else request.template = field.value;
     post(request, function (a) {
@@ -49,6 +54,8 @@
       shown = id;
       document.body.dataset.answered = id; // for tests: which request is shown
       if (a.answer !== "explain") { findingList.replaceChildren(el("li", "error", a.error)); return; }
+      // The texts' language, for the browser's fonts and hyphenation.
+      if (a.language) document.documentElement.lang = a.language;
       last = a;
       render();
     });
@@ -130,7 +137,7 @@
     a.codes.forEach(function (c) {
       if (c.section !== section) {
         section = c.section;
-        palette.appendChild(el("h2", "", section));
+        palette.appendChild(el("h2", "", c.section_text || section));
       }
       var b = el("button", c.offered ? "" : "absent", c.code);
       b.type = "button";
@@ -146,7 +153,7 @@
   field.addEventListener("scroll", function () { marks.scrollLeft = field.scrollLeft; });
   ["keyup", "click", "select", "focus"].forEach(function (t) { field.addEventListener(t, describe); });
 
-  post({ op: "list", all: true }, showPalette);
+  post({ op: "list", all: true, language: languages }, showPalette);
   // The template the camera holds now.
   var x = new XMLHttpRequest();
   x.open("GET", cgi + "?stored");

@@ -5,7 +5,7 @@
 // marks, the description under the cursor and the preview the camera's
 // tool gives. Run by tests/config_page_test.sh, which starts the web
 // server; exits 77 when no browser can start.
-import { writeFileSync } from "node:fs";
+import { rmSync, writeFileSync } from "node:fs";
 import puppeteer from "puppeteer-core";
 
 const url = process.env.FORMATNAME_PAGE_URL;
@@ -173,6 +173,44 @@ s = await state();
 check("the screenshot's template has its mark", errors(s).length === 1 && errors(s)[0].text === "#TC_", show(s));
 check("the screenshot's cursor is on it", s.under.includes("#TC") && s.under.includes("gives nothing"), show(s));
 await page.screenshot({ path: `${shots}/config-page.png` });
+
+// The page in the browser's languages: German (Swiss German falls back to
+// it), then Japanese. Descriptions, findings and section names come in the
+// first language the camera has. The camera holds no template now.
+rmSync(stored, { force: true });
+for (const l of [
+  { languages: ["de-CH", "de", "en"], lang: "de", section: "Laufnummer", under: "Temperatursensor",
+    finding: "die Vorlage endet mitten in diesem Code", sequence: "#s: Laufnummer" },
+  { languages: ["ja-JP", "ja", "en-US"], lang: "ja", section: "連番", under: "温度センサー",
+    finding: "テンプレートがこのコードの途中で終わっている", sequence: "#s: 連番" },
+]) {
+  const tab = await browser.newPage();
+  await tab.setViewport({ width: 900, height: 760 });
+  tab.on("pageerror", (e) => check(`${l.lang}: no script error`, false, e.message));
+  await tab.evaluateOnNewDocument((languages) => {
+    Object.defineProperty(navigator, "languages", { get: () => languages });
+  }, l.languages);
+  await tab.goto(url, { waitUntil: "networkidle0" });
+  await tab.waitForSelector("#palette button");
+  const headings = await tab.$$eval("#palette h2", (h) => h.map((e) => e.textContent));
+  check(`${l.lang}: the palette's sections`, headings.includes(l.section), headings.join(", "));
+  await tab.type("#template", "/rec/%Y%m%d_#TC");
+  await tab.waitForFunction(
+    () => document.body.dataset.sent && document.body.dataset.answered === document.body.dataset.sent,
+    { timeout: 20000 });
+  const seen = await tab.evaluate(() => ({
+    lang: document.documentElement.lang,
+    under: document.getElementById("under").textContent,
+    findings: [...document.querySelectorAll("#findings li")].map((e) => e.textContent),
+    title: document.querySelector('#palette button[data-insert="#s"]').title,
+  }));
+  check(`${l.lang}: the page says its texts' language`, seen.lang === l.lang, JSON.stringify(seen));
+  check(`${l.lang}: under the cursor`, seen.under.includes("#TC") && seen.under.includes(l.under), JSON.stringify(seen));
+  check(`${l.lang}: the finding`, seen.findings.some((f) => f.endsWith(l.finding)), JSON.stringify(seen));
+  check(`${l.lang}: a code's description in the palette`, `#s: ${seen.title}`.startsWith(l.sequence), seen.title);
+  await tab.screenshot({ path: `${shots}/config-page-${l.lang}.png` });
+  await tab.close();
+}
 
 await browser.close();
 console.log(`config page: ${passed} passed, ${failures} failed`);
