@@ -887,8 +887,10 @@ typedef struct formatname_explanation {
     const char *language;         /* the language of the descriptions'
                                    * texts, a BCP 47 tag: "en" from
                                    * formatname_explain(), the language
-                                   * found for a request that names one
-                                   * ("de" for "de-CH"); static */
+                                   * formatname_explain_with() found
+                                   * ("de" for "de-CH"); static. Give it to
+                                   * formatname_finding_text_in() and
+                                   * formatname_finding_advice_in() */
 } formatname_explanation;
 
 /*
@@ -943,8 +945,12 @@ typedef struct formatname_explain_options {
     const formatname_instant *when; /* null: now */
     size_t destination_size;        /* the host's buffer; 0: 4096 */
     int profile;                    /* enum formatname_profile */
-    const char *language;           /* null: LANGUAGE / LC_MESSAGES; "en",
-                                     * "de-CH", "de_CH.UTF-8" */
+    const char *language;           /* the descriptions' language, as the
+                                     * calls of "Languages of the
+                                     * configuration texts" below take it
+                                     * ("de-CH", "de_CH.UTF-8", "ja,en");
+                                     * null: the environment's (LANGUAGE,
+                                     * LC_MESSAGES, ...) */
 } formatname_explain_options;
 
 /*
@@ -1024,11 +1030,14 @@ FORMATNAME_API size_t formatname_list_all(formatname_offer *offers, size_t capac
  * libformatname.mo of the installation (its share/locale), each read once
  * at its first use and kept until the process ends. No locale of the C
  * library is used or needs to exist, setlocale() is never called, and a
- * thread's language never changes another thread's. Never translated: the
- * records of formatname_describe(), formatname_describe_row(),
+ * thread's language never changes another thread's; nothing of it is on
+ * the path of an expansion. Never translated: the records of
+ * formatname_describe(), formatname_describe_row(),
  * formatname_describe_at(), formatname_describe_element(),
  * formatname_list_all() and formatname_explain(), formatname_finding_text(),
- * the log messages and whatever an expansion gives.
+ * formatname_finding_advice(), the log messages and whatever an expansion
+ * gives. The catalogues installed: de, es, fr, it, ja, ko, sv, zh_CN (a
+ * build may install fewer).
  */
 
 /* The language the calls below answer in for `language`: "en", "de",

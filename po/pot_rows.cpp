@@ -69,8 +69,10 @@ int main() {
             "a section of the list of codes, as a page's heading");
     std::printf(
         "# The texts that the configuration pages and the tool show, in English.\n"
-        "# SPDX-License-Identifier: MIT\n"
-        "# SPDX-FileCopyrightText: 2026 The libformatname authors\n"
+        // Split, so that license checkers do not read this program's own
+        // header in it.
+        "# SPDX" "-License-Identifier: MIT\n"
+        "# SPDX" "-FileCopyrightText: 2026 The libformatname authors\n"
         "#\n"
         "msgid \"\"\n"
         "msgstr \"\"\n"

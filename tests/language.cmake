@@ -44,3 +44,7 @@ endif()
 add_test(NAME tool_languages
   COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/tool_language_test.sh ${FORMATNAME_LOCAL_TOOL})
 set_tests_properties(tool_languages PROPERTIES LABELS shell)
+
+add_test(NAME translations_install
+  COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/translations_install_test.sh ${PROJECT_SOURCE_DIR})
+set_tests_properties(translations_install PROPERTIES LABELS project)
