@@ -15,17 +15,16 @@ namespace fn {
 // The client library by its file name, and its call; tests name ones that
 // cannot be found.
 const char *status_cache_library = "libstatuscache.so.1";
-const char *status_cache_call = "sc_get_group";
+constexpr const char *default_call = "sc_get_group";
+const char *status_cache_call = default_call;
 
 }  // namespace fn
 
-// A host that defines the call in its own program exports it to the
-// loader only when a library of its link refers to it: this reference,
-// which needs no definition anywhere, makes the linker export the host's.
+// Referred to weakly: the reference needs no definition anywhere, and it
+// is what a host's own definition needs to be seen. The linker exports a
+// host program's call only when a library of its link refers to it, and a
+// static link binds it here directly.
 #pragma weak sc_get_group
-namespace {
-[[gnu::used]] const fn::get_group_call host_definition_reference = &sc_get_group;
-}  // namespace
 
 // Declared for packaging tools: a camera image that ships the library
 // ships the status cache client too.
@@ -44,7 +43,11 @@ int no_status_cache(const char *, sc_item **, int) noexcept { return -1; }
 // A camera image without the client library loses every status cache
 // value: worth one warning per process, with the loader's reason.
 void find_client() noexcept {
-    void *call = dlsym(RTLD_DEFAULT, status_cache_call);
+    // What the loader bound the reference to (a host's call or the client
+    // library the program links; a test that names another call skips
+    // it), else what has joined the program's global scope since.
+    void *call = status_cache_call == default_call ? reinterpret_cast<void *>(&sc_get_group) : nullptr;
+    if (call == nullptr) call = dlsym(RTLD_DEFAULT, status_cache_call);
     if (call == nullptr) {
         // Loaded for the life of the process, its symbols kept to
         // ourselves: the host's own names stay the host's.
