@@ -6,6 +6,7 @@
 if(EXISTS ${SOURCES})
   file(READ ${SOURCES} text)
   string(REGEX REPLACE "\"POT-Creation-Date: [^\"]*\"\n" "" text "${text}")
+  string(REPLACE "charset=CHARSET" "charset=UTF-8" text "${text}")
 else()
   set(text "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n")
 endif()

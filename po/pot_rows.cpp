@@ -22,7 +22,7 @@ void add(const char *context, const char *id, const std::string &note) {
     if (id[0] == '\0') return;
     for (entry &e : entries)
         if (e.context == context && e.id == id) {
-            e.note += "; " + note;
+            if (("; " + e.note + ";").find("; " + note + ";") == std::string::npos) e.note += "; " + note;
             return;
         }
     entries.push_back({context, id, note});

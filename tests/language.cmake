@@ -28,6 +28,8 @@ add_executable(formatname_tool_local ${sources}
   ${CMAKE_CURRENT_SOURCE_DIR}/language/local_catalogues.cpp)
 set_target_properties(formatname_tool_local PROPERTIES OUTPUT_NAME formatname
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/local)
+# The reader and the language come from the library's objects, as the
+# library's own texts do: one folder of catalogues for both.
 target_link_libraries(formatname_tool_local PRIVATE formatname_objects PkgConfig::FORMATNAME_LOCAL_JSONC)
 get_target_property(FORMATNAME_LOCAL_TOOL_DEFINITIONS formatname_tool COMPILE_DEFINITIONS)
 if(FORMATNAME_LOCAL_TOOL_DEFINITIONS)

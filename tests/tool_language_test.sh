@@ -103,5 +103,30 @@ got=$(tool_env LANGUAGE=it "${tool[@]}" --list --all 2>&1)
 got=$(tool_env LC_ALL=C "${tool[@]}" --explain '%Y' 2>&1)
 [[ $got == *'%Y: year'* ]] || fail "--explain in the C locale: $got"
 
+# The tool's own texts: --help and its messages, in the pseudo-language
+# every one in brackets (the option forms of --help are no text).
+help=$(tool_env LANGUAGE=qps "${tool[@]}" --help 2>&1)
+python3 - "$help" <<'PY' || status=1
+import re, sys
+column = 28
+lines = []
+for line in sys.argv[1].split('\n'):
+    if re.match(r'^  (-., |    )--', line):
+        line = line[column:]
+    lines.append(line)
+rest = re.sub(r'\[\[.*?\]\]', '', '\n'.join(lines), flags=re.S)
+if rest.strip():
+    print('FAIL: --help text outside the catalogue:', repr(rest.strip()[:300]))
+    sys.exit(1)
+PY
+got=$(tool_env LANGUAGE=qps "${tool[@]}" --check --list 2>&1)
+[[ $got == *'formatname: [[--check and --list exclude each other]]'*"[[Try 'formatname --help' for more information.]]"* ]] ||
+    fail "messages in the pseudo-language: $got"
+got=$(tool_env LANGUAGE=de "${tool[@]}" --list --template-file /dev/null 2>&1)
+[[ $got == *'formatname: --list nimmt kein --template-file'* ]] || fail "a refusal in German: $got"
+got=$(tool_env LANG=ja_JP.UTF-8 "${tool[@]}" --explain '#TC0' 2>&1)
+[[ $got == *'#TC0: このコードは書かれたままでは何も出力しない: #TC には N: 温度センサー、1 から を続けます'* ]] ||
+    fail "--explain in Japanese: $got"
+
 [[ $status == 0 ]] && echo "ok: the tool's answers in a language"
 exit $status

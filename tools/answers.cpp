@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "output.h"
+#include "text.h"
 
 namespace tool {
 
@@ -159,7 +160,7 @@ bool list_members(json::writer &w, bool all, language l) {
 }
 
 void print_explanation(const formatname_explanation &x, language l) {
-    print("template '");
+    print("%s '", _("template"));
     print_escaped(x.text, x.length);
     print("'\n");
     for (size_t i = 0; i < x.element_count; ++i) {
@@ -169,21 +170,21 @@ void print_explanation(const formatname_explanation &x, language l) {
         print("'");
         if (e.description != nullptr) print(" %s: %s", e.description->code, described(e.description, l)->meaning);
         if (e.flags.length > 0) {
-            print("; flags '");
+            print("; %s '", _("flags"));
             print_escaped(x.text + e.flags.position, e.flags.length);
             print("'");
         }
         if (e.argument.length > 0) {
-            print("; argument '");
+            print("; %s '", _("argument"));
             print_escaped(x.text + e.argument.position, e.argument.length);
             print("'");
         }
-        if (e.kept) print("; kept as written");
+        if (e.kept) print("; %s", _("kept as written"));
         print("\n");
     }
     for (size_t i = 0; i < x.finding_count; ++i) {
         const formatname_explained_finding &f = x.findings[i];
-        print("%s offset %zu", formatname_severity_name(f.severity), f.span.position);
+        print(_("%s offset %zu"), formatname_severity_name(f.severity), f.span.position);
         if (f.span.length > 0) {
             print(": ");
             print_escaped(x.text + f.span.position, f.span.length);
@@ -191,11 +192,11 @@ void print_explanation(const formatname_explanation &x, language l) {
         print(": %s", finding_text(f.kind, l));
         const formatname_description *d = described(f.description, l);
         if (d != nullptr && d->argument[0] != '\0')
-            print(": %s takes %s, as in %s", d->code, d->argument, d->example);
+            print(_(": %s takes %s, as in %s"), d->code, d->argument, d->example);
         print("\n");
     }
     if (x.preview != nullptr) {
-        print("preview%s '", x.preview_complete ? "" : " (no complete name)");
+        print("%s '", x.preview_complete ? _("preview") : _("preview (no complete name)"));
         print_escaped(x.preview, x.preview_length);
         print("'\n");
     }

@@ -11,6 +11,7 @@
 #include "messages.h"
 #include "modes.h"
 #include "output.h"
+#include "text.h"
 
 namespace tool {
 
@@ -19,7 +20,7 @@ namespace {
 void plain_finding(const formatname_explanation &x, const formatname_explained_finding &f, language l) {
     print("'");
     print_escaped(x.text, x.length);
-    print("' offset %zu: ", f.span.position);
+    print(_("' offset %zu: "), f.span.position);
     if (f.span.length > 0) {
         print_escaped(x.text + f.span.position, f.span.length);
         print(": ");
@@ -30,7 +31,9 @@ void plain_finding(const formatname_explanation &x, const formatname_explained_f
     const formatname_description *d = described(f.description, l);
     if (d != nullptr && d->argument[0] != '\0' &&
         (f.kind == FORMATNAME_FINDING_MALFORMED || f.kind == FORMATNAME_FINDING_UNFINISHED))
-        print(": %s takes %s, as in %s", d->code, d->argument, d->example);
+        print(_(": %s takes %s, as in %s"), d->code, d->argument, d->example);
+    // A word of the output's form, as "error" and "advice" of --explain:
+    // scripts look for it in every language.
     if (f.severity == FORMATNAME_SEVERITY_ADVICE) print(" (advice)");
     print("\n");
 }

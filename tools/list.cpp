@@ -13,6 +13,7 @@
 #include "messages.h"
 #include "modes.h"
 #include "output.h"
+#include "text.h"
 
 namespace tool {
 
@@ -59,10 +60,11 @@ int list_modifiers(const settings &s) {
             return;
         }
         print("%-6s", code);
-        if (s.all) print(" %-12s %s", section, offered ? "offered    " : "not offered");
+        // TRANSLATORS: two columns of --list --all, as wide as each other.
+        if (s.all) print(" %-12s %s", section, offered ? _("offered    ") : _("not offered"));
         print(" %s", d ? d->meaning : "");
-        if (s.long_list && d && d->argument[0] != '\0') print("; takes %s", d->argument);
-        if (s.long_list && d && d->example[0] != '\0') print("; example: %s", d->example);
+        if (s.long_list && d && d->argument[0] != '\0') print(_("; takes %s"), d->argument);
+        if (s.long_list && d && d->example[0] != '\0') print(_("; example: %s"), d->example);
         print("\n");
     };
     if (s.all) {

@@ -14,6 +14,7 @@
 #include "messages.h"
 #include "option_table.h"
 #include "output.h"
+#include "text.h"
 
 namespace tool {
 
@@ -54,8 +55,8 @@ const option_row *row_of(int c) {
 // The mode the settings select, after refusing a mix of modes.
 unsigned selected_mode(const settings &s) {
     if (s.check + s.list + s.explain + s.serve > 1) {
-        if (s.check && s.list) bad_usage("%s", "--check and --list exclude each other");
-        bad_usage("%s", "--check, --list, --explain and --serve exclude each other");
+        if (s.check && s.list) bad_usage("--check and --list exclude each other");
+        bad_usage("--check, --list, --explain and --serve exclude each other");
     }
     return s.check ? mode_check : s.list ? mode_list : s.explain ? mode_explain : s.serve ? mode_serve : mode_expand;
 }
@@ -63,9 +64,10 @@ unsigned selected_mode(const settings &s) {
 [[noreturn]] void refuse(const option_row &r, unsigned mode) {
     const char *mode_name = mode_option(mode);
     if ((r.refused_in & mode) == 0) bad_usage("%s cannot be used with --%s", mode_name, r.name);
-    const char *at = std::strstr(r.refusal, "%s");
-    if (at == nullptr || mode_name == nullptr) bad_usage("%s", r.refusal);
-    bad_usage("%.*s%s%s", static_cast<int>(at - r.refusal), r.refusal, mode_name, at + 2);
+    const char *refusal = _(r.refusal);
+    const char *at = std::strstr(refusal, "%s");
+    if (at == nullptr || mode_name == nullptr) bad_usage("%s", refusal);
+    bad_usage("%.*s%s%s", static_cast<int>(at - refusal), refusal, mode_name, at + 2);
 }
 
 // Refuses what the mode would silently ignore: the first option given
@@ -86,10 +88,10 @@ void refuse_idle_options(const settings &s, const unsigned *given) {
     if (idle != nullptr) refuse(*idle, mode);
     if ((mode == mode_serve || mode == mode_list) && s.template_count > 0)
         bad_usage("%s takes no template, got %s", mode_option(mode), quoted(s.templates[0]).text);
-    if (s.long_list && s.json) bad_usage("%s", "--long and --json exclude each other");
-    if (s.json && s.end == '\0') bad_usage("%s", "--null cannot be used with --json");
-    if (!s.list && !s.serve && s.template_count == 0) bad_usage("%s", "no template given");
-    if (s.file != nullptr && s.keep != nullptr) bad_usage("%s", "--keep cannot be used with --file");
+    if (s.long_list && s.json) bad_usage("--long and --json exclude each other");
+    if (s.json && s.end == '\0') bad_usage("--null cannot be used with --json");
+    if (!s.list && !s.serve && s.template_count == 0) bad_usage("no template given");
+    if (s.file != nullptr && s.keep != nullptr) bad_usage("--keep cannot be used with --file");
 }
 
 // The templates read from the template file, and how many; freed by

@@ -39,10 +39,11 @@ import re, sys
 pot, folder, languages = sys.argv[1], sys.argv[2], sys.argv[3:]
 kept = re.compile(r'%[-+ #0_^]*[0-9]*(?:\.[0-9]+)?(?:l|h)*[A-Za-z%]'   # '%' codes, printf's
                   r'|#[A-Za-z#][A-Za-z0-9.:]*'                         # modifiers
-                  r'|\\"[^"\\]*\\"'                                    # quoted words
+                  r'|"[^"\n]*"'                                        # quoted words
                   r'|--[a-z][a-z-]*'                                   # options
                   r'|[a-z_]+\(\)'                                      # calls
-                  r'|(?<![\w])/[a-z_]+/[a-z_./]*')                      # paths
+                  r'|(?<![\w])/[a-z_]+/[a-z_./]*'                     # paths
+                  r'|(?<![A-Za-z0-9_])[A-Z][A-Z0-9_]{2,}(?![A-Za-z0-9_])')  # names, metavariables
 
 def entries(path):
     text = open(path, encoding='utf-8').read()
@@ -58,13 +59,17 @@ def entries(path):
         if fields.get('msgid'):
             yield fields.get('msgctxt'), fields['msgid'], fields.get('msgstr', '')
 
+# The texts as the program holds them: the catalogue's escapes undone.
+def text(s):
+    return re.sub(r'\\(.)', lambda m: {'n': '\n', 't': '\t'}.get(m.group(1), m.group(1)), s)
+
 template = {(c, i) for c, i, _ in entries(pot)}
 bad = 0
 for language in languages:
     for context, english, translated in entries(f'{folder}/{language}.po'):
         if (context, english) not in template:
             continue
-        want, have = sorted(kept.findall(english)), sorted(kept.findall(translated))
+        want, have = sorted(kept.findall(text(english))), sorted(kept.findall(text(translated)))
         if want != have:
             print(f'FAIL: {language}.po changes what must stay in "{english}": {want} -> {have}')
             bad += 1
