@@ -84,13 +84,14 @@ run_thread_sanitizer() {
     echo "== $dir: configure and build the thread tests with clang and ThreadSanitizer"
     CC=clang CXX=clang++ cmake -S . -B "$dir" -DFORMATNAME_THREAD_SANITIZER=ON -DFORMATNAME_BENCHMARKS=OFF
     cmake --build "$dir" -j "$jobs" --target threads_test sequence_claim_stress_test statuscache_standin_test \
-        log_hook_test
+        log_hook_test language_test
     echo "== $dir: test"
     local -x G_SLICE=always-malloc TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}"
     "$dir/tests/threads_test"
     "$dir/tests/sequence_claim_stress_test" --gtest_filter='*ThreadsOfOneProgram*:*SecondThread*'
     "$dir/tests/statuscache_standin_test" --gtest_filter='*Threads*'
     "$dir/tests/log_hook_test" --gtest_filter='*Threads*'
+    "$dir/tests/language_test" --gtest_filter='*Threads*'
 }
 run_thread_sanitizer
 
