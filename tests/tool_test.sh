@@ -486,12 +486,6 @@ if [[ $rc == 0 && $out =~ ^formatname\ ([0-9]+\.[0-9]+\.[0-9]+)$'\n'libformatnam
 else
     bad "version" "expected the tool's and the library's version, a line each"
 fi
-run --version --json
-if [[ $rc == 0 && $out =~ ^\{\"schema\":1,\"answer\":\"version\",\"tool\":\"[0-9.]+\",\"library\":\"[0-9.]+\"\}$ ]]; then
-    ok
-else
-    bad "version as JSON" "expected one version answer"
-fi
 # --help and --version act once the whole command line is read: whatever
 # comes before or after them, a fault of the line is still refused, and
 # --help wins over --version and over the mode's refusals.

@@ -3,7 +3,6 @@
 // --help, laid out from the option rows, and --version.
 #include <cstring>
 
-#include "answers.h"
 #include "formatname.h"
 #include "messages.h"
 #include "option_table.h"
@@ -64,16 +63,8 @@ void print_help(const settings &) {
     }
 }
 
-void print_version(const settings &s) {
+void print_version(const settings &) {
     // The header this tool was built with, and the library it runs with.
-    if (s.json) {
-        json::writer w(stdout);
-        begin_answer(w, "version");
-        w.member("tool", FORMATNAME_VERSION);
-        w.member("library", formatname_version());
-        w.end_object();
-        return;
-    }
     print("formatname %s\nlibformatname %s\n", FORMATNAME_VERSION, formatname_version());
 }
 

@@ -205,8 +205,7 @@ constexpr option_row option_rows[] = {
     {.name = "help", .letter = 'h', .show = print_help,
      .help = "show this help"},
     {.name = "version", .show = print_version,
-     .help = "show the version of the tool and of the library\n"
-             "(with --json: a \"version\" answer)"},
+     .help = "show the version of the tool and of the library"},
     text("--check takes only --keep, and --list no template; --explain and --serve\n"
          "take the context and --time, not the options of naming files: options\n"
          "that would do nothing next to them are refused.\n"
