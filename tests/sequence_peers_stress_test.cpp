@@ -24,6 +24,7 @@
 
 #include "context/locked_file.h"
 #include "context_processes.h"
+#include "readiness.h"
 #include "file_faults.h"
 #include "formatname.h"
 #include "test_support.h"
@@ -92,11 +93,13 @@ struct peers_case {
 // for a file the other holds in another thread, look deadlocked although
 // each will let go. Such a report is waited out, never taken for a lock.
 TEST_F(Peers, ThreadedProgramsOnSeveralFilesNeverShareANumber) {
+    // A quarter of the claims in the default run.
+    const int scale = fnt::stress_count(1, 4);
     const peers_case cases[] = {
-        {"2 files", 4, 4, 300, 2, false},
-        {"16 files", 4, 8, 100, 16, false},
-        {"2 files, process-wide locks", 4, 4, 300, 2, true},
-        {"16 files, process-wide locks", 4, 8, 100, 16, true},
+        {"2 files", 4, 4, 75 * scale, 2, false},
+        {"16 files", 4, 8, 25 * scale, 16, false},
+        {"2 files, process-wide locks", 4, 4, 75 * scale, 2, true},
+        {"16 files, process-wide locks", 4, 8, 25 * scale, 16, true},
     };
     for (const peers_case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -285,15 +288,20 @@ TEST_F(Peers, ThreadsWaitingOnHeldFilesNeverDelayAFreeFile) {
         ASSERT_EQ(pipe(done), 0);
         // In a program of its own, so that a claim stuck for good fails the
         // test instead of hanging it.
+        std::vector<std::string> held;
+        for (int f = 0; f < waiting; ++f) held.push_back(seq_path(event_id(f)));
         pid_t claimer = fnt::spawn([&] {
             close(done[0]);
             std::vector<std::thread> pool;
             std::atomic<int> failed{0};
+            fnt::ready_pipe ready;
             for (int f = 0; f < waiting; ++f)
                 pool.emplace_back([&, f] {
+                    ready.signal();
                     if (claim_numbers(event_id(f), 1) != std::vector<uint32_t>{1}) ++failed;
                 });
-            usleep(200 * 1000);  // every thread now waits for the holder
+            // Every thread now waits for the holder.
+            if (!ready.await(waiting) || !fnt::await_lock_waiters(held, waiting)) _exit(4);
             bool free_claimed = claim_numbers("free", 1) == std::vector<uint32_t>{1};
             if (write(done[1], free_claimed ? "y" : "n", 1) != 1) return 2;
             for (std::thread &th : pool) th.join();
@@ -308,7 +316,7 @@ TEST_F(Peers, ThreadsWaitingOnHeldFilesNeverDelayAFreeFile) {
         EXPECT_TRUE(went_on) << "the claim on the free file waited for the held ones";
         EXPECT_EQ(byte, went_on ? 'y' : 0);
         EXPECT_TRUE(holder.let_go());
-        EXPECT_EQ(fnt::wait_status_within(claimer, 60 * 1000), 0) << "1: a waiting claim failed";
+        EXPECT_EQ(fnt::wait_status_within(claimer, 60 * 1000), 0) << "1: a waiting claim failed, 4: a thread did not wait";
         close(done[0]);
     }
 }
@@ -326,15 +334,32 @@ TEST_F(Peers, LettingAFileGoWakesEveryThreadWaitingForIt) {
         if (first == nullptr || second == nullptr) return 1;
         std::vector<std::thread> pool;
         std::atomic<int> finished_on_first{0};
+        // Each waiter says who it is just before its claim, and is seen
+        // asleep in it before the next ones start.
+        fnt::ready_pipe ready;
+        std::vector<std::atomic<pid_t>> tids(6);
+        auto start_waiters = [&](int from) {
+            if (!ready.await(3)) _exit(4);
+            std::vector<pid_t> waiters;
+            for (int t = from; t < from + 3; ++t) waiters.push_back(tids[static_cast<size_t>(t)].load());
+            if (!fnt::await_asleep(waiters)) _exit(4);
+        };
         // Those waiting for the second file wait longest.
-        for (int t = 0; t < 3; ++t) pool.emplace_back([&] { claim_numbers("f1", 1); });
-        usleep(100 * 1000);
         for (int t = 0; t < 3; ++t)
-            pool.emplace_back([&] {
+            pool.emplace_back([&, t] {
+                tids[static_cast<size_t>(t)] = gettid();
+                ready.signal();
+                claim_numbers("f1", 1);
+            });
+        start_waiters(0);
+        for (int t = 3; t < 6; ++t)
+            pool.emplace_back([&, t] {
+                tids[static_cast<size_t>(t)] = gettid();
+                ready.signal();
                 if (claim_numbers("f0", 1).size() == 1) ++finished_on_first;
                 if (finished_on_first.load() == 3 && write(done[1], "x", 1) != 1) _exit(3);
             });
-        usleep(100 * 1000);
+        start_waiters(3);
         fn::close_locked(first);
         char byte;
         bool woken = readable_within(done[0], 30 * 1000) && read(done[0], &byte, 1) == 1;
@@ -345,7 +370,7 @@ TEST_F(Peers, LettingAFileGoWakesEveryThreadWaitingForIt) {
     // The program reads its own pipe end: the test only waits for it.
     close(done[1]);
     close(done[0]);
-    EXPECT_EQ(fnt::wait_status_within(program, 90 * 1000), 0) << "2 or -1: a waiter was never woken";
+    EXPECT_EQ(fnt::wait_status_within(program, 90 * 1000), 0) << "2 or -1: a waiter was never woken, 4: one never waited";
 }
 
 }  // namespace

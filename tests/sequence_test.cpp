@@ -24,6 +24,7 @@
 
 #include "context/locked_file.h"
 #include "context_processes.h"
+#include "readiness.h"
 #include "file_faults.h"
 #include "formatname.h"
 #include "test_support.h"
@@ -455,26 +456,23 @@ TEST_F(Sequence, OpenForReadingNeedsTheFileAndWritingCreatesIt) {
 // what the file held meanwhile.
 TEST_F(Sequence, CreationWaitsForAWriterHoldingTheLock) {
     root.write("/var/run/event/door.seq", "NUMBER=5");
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
+    fnt::ready_pipe holding, creating;
     const std::string path = seq_path("door");
     pid_t writer = fnt::spawn([&] {
-        close(ready[0]);
         FILE *stream = fn::open_locked(path.c_str(), fn::lock_purpose::writing, false);
         if (stream == nullptr) return 1;
         if (ftruncate(fileno(stream), 0) != 0) return 2;
-        if (write(ready[1], "x", 1) != 1) return 3;
-        usleep(200 * 1000);
+        holding.signal();
+        // The creation now waits for this lock.
+        if (!creating.await(1) || !fnt::await_lock_waiters({path}, 1)) return 3;
         std::fprintf(stream, "NUMBER=42");
         fn::close_locked(stream);
         return 0;
     });
-    close(ready[1]);
-    char byte;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
-    close(ready[0]);
+    ASSERT_TRUE(holding.await(1));
+    creating.signal();
     context_ptr ctx(init_with_id("door"));
-    EXPECT_EQ(fnt::wait_status(writer), 0);
+    EXPECT_EQ(fnt::wait_status(writer), 0) << "3: the creation did not wait";
     ASSERT_NE(ctx, nullptr) << "creation read the file while the writer held it";
     EXPECT_EQ(ctx->sequence_number, 42u);
 }
@@ -505,15 +503,18 @@ TEST_F(Sequence, WriterTouchesTheFileOnlyOnceItHoldsTheLock) {
     ASSERT_EQ(read(ready[0], &byte, 1), 1);
     close(ready[0]);
 
+    fnt::ready_pipe exiting;
     pid_t writer = fnt::spawn([&] {
         close(release[1]);
         formatname_context *ctx = formatname_new("motion", nullptr, nullptr, nullptr);
         ctx->seq_file_path = strdup(path.c_str());
         formatname_set_sequence_number(ctx, 6);
+        exiting.signal();
         formatname_exit(ctx);
         return 0;
     });
-    usleep(150 * 1000);  // the writer is now waiting for the lock
+    EXPECT_TRUE(exiting.await(1));
+    EXPECT_TRUE(fnt::await_lock_waiters({path}, 1)) << "the writer does not wait for the lock";
     EXPECT_EQ(seq_content("door"), "NUMBER=5");
     close(release[1]);
     EXPECT_EQ(fnt::wait_status(reader), 0);
