@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -371,6 +373,76 @@ TEST_F(Peers, LettingAFileGoWakesEveryThreadWaitingForIt) {
     close(done[1]);
     close(done[0]);
     EXPECT_EQ(fnt::wait_status_within(program, 90 * 1000), 0) << "2 or -1: a waiter was never woken, 4: one never waited";
+}
+
+// Whether this process has a descriptor of the file. Allocates nothing: it
+// runs in a child forked while other threads run.
+bool has_descriptor_of(const struct stat &file) {
+    for (int fd = 0; fd < 1024; ++fd) {
+        struct stat st;
+        if (fstat(fd, &st) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino) return true;
+    }
+    return false;
+}
+
+// A child forked while another thread holds a sequence file, or waits for
+// it, has no descriptor of it: one would share the open file description
+// of the parent's lock and keep it locked for as long as the child lives.
+TEST_F(Peers, ChildForkedWhileAThreadHoldsOrWaitsHasNoDescriptorOfTheFile) {
+#if defined(FORMATNAME_TESTS_UNDER_EMULATION)
+    GTEST_SKIP() << "qemu-user does not make fork() safe while other threads run: tested on the build machine";
+#endif
+    enum class held_by { thread, program };
+    const struct {
+        const char *what;
+        held_by holder;
+        bool waiter;  // a second thread waits for the file
+    } cases[] = {
+        {"a thread holds it", held_by::thread, false},
+        {"a thread waits for the thread that holds it", held_by::thread, true},
+        {"a thread waits for the program that holds it", held_by::program, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(root.at("/var/run/event"));
+        root.mkdir("/var/run/event");
+        root.write("/var/run/event/f0.seq", "NUMBER=1");
+        const std::string path = seq_path("f0");
+        struct stat file;
+        ASSERT_EQ(stat(path.c_str(), &file), 0);
+        fnt::ready_pipe ready, release;
+        std::vector<std::thread> threads;
+        std::optional<holding_program> program;
+        if (c.holder == held_by::program) {
+            program.emplace(root, 0, 0);
+        } else {
+            threads.emplace_back([&] {
+                FILE *stream = fn::open_locked(path.c_str(), fn::lock_purpose::writing, false);
+                ready.signal();
+                release.await(1, 60 * 1000);
+                fn::close_locked(stream);
+            });
+            EXPECT_TRUE(ready.await(1));
+        }
+        std::atomic<pid_t> waiter{0};
+        if (c.waiter) {
+            threads.emplace_back([&] {
+                waiter = gettid();
+                ready.signal();
+                fn::close_locked(fn::open_locked(path.c_str(), fn::lock_purpose::writing, false));
+            });
+            EXPECT_TRUE(ready.await(1));
+            if (c.holder == held_by::program)
+                EXPECT_TRUE(fnt::await_lock_waiters({path}, 1)) << "the thread does not wait";
+            else
+                EXPECT_TRUE(fnt::await_asleep({waiter.load()})) << "the thread does not wait";
+        }
+        pid_t child = fnt::spawn([&] { return has_descriptor_of(file) ? 1 : 0; });
+        EXPECT_EQ(fnt::wait_status_within(child, 10 * 1000), 0) << "1: the child has a descriptor of the file";
+        if (program) EXPECT_TRUE(program->let_go());
+        if (c.holder == held_by::thread) release.signal();
+        for (std::thread &t : threads) t.join();
+    }
 }
 
 }  // namespace
