@@ -1014,40 +1014,44 @@ TEST_F(Sequence, NumberBeyond32BitsOrWithoutEndIsCorrupt) {
 // A host that closed its standard input, output or error must not find a
 // sequence file there: its messages to standard error would land in it.
 TEST_F(Sequence, LibraryFilesNeverTakeDescriptors0To2) {
-    root.write("/older.seq", "41\n");
-    pid_t child = fnt::spawn([&] {
-        close(0);
-        close(1);
-        close(2);
-        faults.lowest_fd = 1 << 30;
-        for (fn::lock_purpose purpose :
-             {fn::lock_purpose::reading, fn::lock_purpose::reading_if_readable, fn::lock_purpose::writing}) {
-            FILE *stream = fn::open_locked(root.at("/older.seq").c_str(), purpose, false);
-            if (stream == nullptr) return 1;
-            bool low = fileno(stream) <= 2;
-            fn::close_locked(stream);
-            if (low) return 2;
-        }
-        // Every path that opens a file: creation, the first claim (which
-        // creates the file), later claims and exit, for both forms.
-        formatname_context *keyed = init_with_id("door");
-        if (keyed == nullptr) return 3;
-        for (int i = 0; i < 2; ++i)
-            if (!formatname_claim_sequence_number(keyed, nullptr)) return 4;
-        formatname_nextstring(keyed);
-        if (!formatname_exit_checked(keyed)) return 5;
-        setenv("SEQNUM_FILE", root.at("/older.seq").c_str(), 1);
-        formatname_context *older = formatname_init();
-        if (older == nullptr || older->sequence_number != 41) return 6;
-        if (!formatname_claim_sequence_number(older, nullptr) || !formatname_exit_checked(older)) return 7;
-        if (faults.lowest_fd <= 2) return 8;
-        for (int fd = 0; fd <= 2; ++fd)
-            if (fcntl(fd, F_GETFD) != -1) return 9;
-        return 0;
-    });
-    EXPECT_EQ(fnt::wait_status(child), 0) << "2 or 8: a file on descriptors 0-2, 9: one left there";
-    EXPECT_EQ(seq_content("door"), "NUMBER=3");
-    EXPECT_EQ(root.read("/older.seq"), "42\n");
+    // All three closed, files land on 0 first; with only 2 closed, on 2.
+    const std::vector<int> closed_sets[] = {{0, 1, 2}, {2}, {1}, {0}, {1, 2}};
+    for (const std::vector<int> &closed : closed_sets) {
+        SCOPED_TRACE("closed: " + ::testing::PrintToString(closed));
+        root.write("/older.seq", "41\n");
+        std::filesystem::remove(seq_path("door"));
+        pid_t child = fnt::spawn([&] {
+            for (int fd : closed) close(fd);
+            faults.lowest_fd = 1 << 30;
+            for (fn::lock_purpose purpose :
+                 {fn::lock_purpose::reading, fn::lock_purpose::reading_if_readable, fn::lock_purpose::writing}) {
+                FILE *stream = fn::open_locked(root.at("/older.seq").c_str(), purpose, false);
+                if (stream == nullptr) return 1;
+                bool low = fileno(stream) <= 2;
+                fn::close_locked(stream);
+                if (low) return 2;
+            }
+            // Every path that opens a file: creation, the first claim (which
+            // creates the file), later claims and exit, for both forms.
+            formatname_context *keyed = init_with_id("door");
+            if (keyed == nullptr) return 3;
+            for (int i = 0; i < 2; ++i)
+                if (!formatname_claim_sequence_number(keyed, nullptr)) return 4;
+            formatname_nextstring(keyed);
+            if (!formatname_exit_checked(keyed)) return 5;
+            setenv("SEQNUM_FILE", root.at("/older.seq").c_str(), 1);
+            formatname_context *older = formatname_init();
+            if (older == nullptr || older->sequence_number != 41) return 6;
+            if (!formatname_claim_sequence_number(older, nullptr) || !formatname_exit_checked(older)) return 7;
+            if (faults.lowest_fd <= 2) return 8;
+            for (int fd : closed)
+                if (fcntl(fd, F_GETFD) != -1) return 9;
+            return 0;
+        });
+        EXPECT_EQ(fnt::wait_status(child), 0) << "2 or 8: a file on descriptors 0-2, 9: one left there";
+        EXPECT_EQ(seq_content("door"), "NUMBER=3");
+        EXPECT_EQ(root.read("/older.seq"), "42\n");
+    }
     EXPECT_TRUE(fnt::logs().empty());
 }
 
