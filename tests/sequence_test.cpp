@@ -750,6 +750,42 @@ TEST_F(Sequence, MaximumFileThatMayOnlyBeReadIsHonoured) {
     EXPECT_EQ(root.read("/etc/event/door.maxseq"), "MAX=5");
 }
 
+// A FIFO where the maximum or the sequence file would be, one this program
+// may only read, never stops creation: the open does not wait for a writer
+// that never comes. As an ordinary user, in a child that has given up root.
+TEST_F(HostilePaths, FifoThatMayOnlyBeReadNeverStopsCreation) {
+    const struct {
+        const char *file;
+        int status;  // the child's: 0 created without a maximum, 1 not created
+    } cases[] = {
+        {"/etc/event/door.maxseq", 0},
+        {"/var/run/event/door.seq", 1},
+    };
+    chmod(root.path().c_str(), 0755);
+    chmod(root.at("/etc/event").c_str(), 0755);
+    chmod(root.at("/var/run/event").c_str(), 0777);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        std::filesystem::remove(root.at("/etc/event/door.maxseq"));
+        std::filesystem::remove(seq_path("door"));
+        // Another owner's FIFO as root; this program's own without its
+        // write permission otherwise.
+        ASSERT_EQ(mkfifo(root.at(c.file).c_str(), geteuid() == 0 ? 0644 : 0444), 0);
+        pid_t child = fnt::spawn([&] {
+            if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+                return 77;
+            formatname_context *ctx = init_with_id("door");
+            if (ctx == nullptr) return 1;
+            const bool no_maximum = ctx->max_sequence_number == 0;
+            formatname_free(ctx);
+            return no_maximum ? 0 : 2;
+        });
+        const int status = fnt::wait_status_within(child, 10 * 1000);
+        if (status == 77) GTEST_SKIP() << "running as root and unable to give it up";
+        EXPECT_EQ(status, c.status) << "-1: creation waited on the FIFO";
+    }
+}
+
 // The same on a read-only file system, as the firmware's /etc is: in a
 // child with a mount namespace of its own (root only).
 TEST_F(Sequence, MaximumFileOnAReadOnlyFileSystemIsHonoured) {
