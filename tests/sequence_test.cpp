@@ -856,20 +856,37 @@ TEST_F(Sequence, ClaimsStoreTheNextNumberAtOnce) {
     EXPECT_TRUE(fnt::logs().empty());
 }
 
-TEST_F(Sequence, ClaimsCreateAnAbsentFile) {
-    for (bool keyed : {true, false}) {
-        SCOPED_TRACE(keyed ? "keyed" : "older");
+// Where no file tells, a claim hands out the context's own number: an
+// absent file is created, and an empty one (another program is creating it
+// right now) gets the next number.
+TEST_F(Sequence, ClaimsCreateAnAbsentFileAndFillAnEmptyOne) {
+    const struct {
+        const char *what;
+        bool keyed;
+        const char *there;  // null: no file
+        uint32_t start;     // the context's number
+        const char *stored;
+    } cases[] = {
+        {"absent, keyed", true, nullptr, 1, "NUMBER=3"},
+        {"absent, older", false, nullptr, 1, "3\n"},
+        {"empty, keyed", true, "", 5, "NUMBER=7"},
+        {"empty, older", false, "", 5, "7\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
         std::filesystem::remove(seq_path("door"));
+        if (c.there != nullptr) root.write("/var/run/event/door.seq", c.there);
         formatname_context *ctx = formatname_new("motion", nullptr, nullptr, nullptr);
         ctx->seq_file_path = strdup(seq_path("door").c_str());
-        ctx->keyed_seq_file = keyed;
+        ctx->keyed_seq_file = c.keyed;
+        formatname_set_sequence_number(ctx, c.start);
         uint32_t n = 0;
         ASSERT_TRUE(formatname_claim_sequence_number(ctx, &n));
-        EXPECT_EQ(n, 1u);
+        EXPECT_EQ(n, c.start);
         ASSERT_TRUE(formatname_claim_sequence_number(ctx, &n));
-        EXPECT_EQ(n, 2u);
+        EXPECT_EQ(n, c.start + 1);
         EXPECT_TRUE(formatname_exit_checked(ctx));
-        EXPECT_EQ(seq_content("door"), keyed ? "NUMBER=3" : "3\n");
+        EXPECT_EQ(seq_content("door"), c.stored);
     }
     EXPECT_TRUE(fnt::logs().empty());
 }
