@@ -38,7 +38,7 @@ if ! run probe 1 -S "$status_file" && grep -q 'built against the camera' "$scrat
     run probe 1
 fi
 if grep -q 'no element' "$scratch/probe.err"; then
-    echo "SKIP: overlay: GStreamer elements missing (gstreamer1.0-plugins-base): $(cat "$scratch/probe.err")"
+    echo "SKIP: overlay: GStreamer elements missing (gstreamer1.0-plugins-base, gstreamer1.0-x for textoverlay): $(cat "$scratch/probe.err")"
     exit 77
 fi
 
