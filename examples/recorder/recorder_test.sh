@@ -81,7 +81,7 @@ count1=$(grep -c . "$scratch/run1.out")
 [[ $(cat "$seq_file") == "$((count1 + 1))" ]] ||
     fail "after the first run the sequence file holds '$(cat "$seq_file")', not $((count1 + 1))"
 started=$(date +%s)
-record "$scratch/run2" "$scratch" 2 EVENTNAME=door SEQNUM_FILE="$seq_file"
+record "$scratch/run2" "$scratch" 3 EVENTNAME=door SEQNUM_FILE="$seq_file"
 ended=$(date +%s)
 check_run "second run" "$scratch/run2" $((count1 + 1)) "$started" "$ended"
 count2=$(grep -c . "$scratch/run2.out")
