@@ -37,6 +37,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -218,9 +219,18 @@ static gboolean stop(gpointer data) {
 static gboolean give_up(gpointer data) {
     struct recorder *r = data;
     fprintf(stderr, "recorder: the pipeline did not finish in time\n");
-    r->status = 1;
+    if (r->status == 0) r->status = 1;
     g_main_loop_quit(r->loop);
     return G_SOURCE_REMOVE;
+}
+
+/* The last resort of a stop that hangs: every number is stored already
+ * (each file claimed its own), so leaving without the contexts' exit
+ * loses none. */
+static volatile sig_atomic_t exit_status = 1;
+static void stopped_too_slowly(int signal_number) {
+    (void)signal_number;
+    _exit(exit_status);
 }
 
 static gboolean bus_message(GstBus *bus, GstMessage *message, gpointer data) {
@@ -233,14 +243,22 @@ static gboolean bus_message(GstBus *bus, GstMessage *message, gpointer data) {
         gst_message_parse_error(message, &error, &detail);
         if (error->domain == naming_error_quark()) {
             fprintf(stderr, "recorder: %s: %s\n", error->message, detail != NULL ? detail : "");
-            r->status = 3;
+            /* The pipeline itself is sound: it drains as at the end of a
+             * recording (splitmuxsink, stopped while it waits for the
+             * next clip's frames, can hang), and the files it still
+             * starts go nowhere. */
+            if (r->status == 0) {
+                r->status = 3;
+                stop(r);
+                g_timeout_add_seconds(10, give_up, r);
+            }
         } else {
             fprintf(stderr, "recorder: %s (%s)\n", error->message, detail != NULL ? detail : "");
             r->status = 1;
+            g_main_loop_quit(r->loop);
         }
         g_error_free(error);
         g_free(detail);
-        g_main_loop_quit(r->loop);
         break;
     }
     case GST_MESSAGE_EOS:
@@ -367,7 +385,11 @@ int main(int argc, char **argv) {
     } else {
         g_main_loop_run(r.loop);
     }
+    exit_status = r.status != 0 ? r.status : 1;
+    signal(SIGALRM, stopped_too_slowly);
+    alarm(10);
     gst_element_set_state(r.pipeline, GST_STATE_NULL);
+    alarm(0);
     gst_object_unref(r.pipeline);
     g_main_loop_unref(r.loop);
 
