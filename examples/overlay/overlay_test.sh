@@ -72,9 +72,9 @@ for c in "${cases[@]}"; do
             want=
         else
             want=$(env -i PATH="$PATH" TZ=UTC LC_ALL=C ASAN_OPTIONS="$ASAN_OPTIONS" \
-                ${emulator[@]+"${emulator[@]}"} "$tool" "${tool_args[@]}" -e overlay -v 1 -T "$at" "$tmpl")
+                ${emulator[@]+"${emulator[@]}"} "$tool" "${tool_args[@]}" -e overlay -v 1 -T "$at" "$tmpl" 2>>"$scratch/tool.err")
         fi
-        [[ $text == "$want" ]] || fail "$name: the frame at $at was drawn with '$text', the tool gives '$want'"
+        [[ $text == "$want" ]] || fail "$name: the frame at $at was drawn with '$text', the tool gives '$want' $(cat "$scratch/tool.err")"
     done <"$scratch/$dir.out"
     seconds=$(cut -d. -f1 "$scratch/$dir.out" | sort -u | wc -l)
     texts=$(cut -f2 "$scratch/$dir.out" | sort -u | wc -l)
