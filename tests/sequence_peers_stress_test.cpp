@@ -439,7 +439,9 @@ TEST_F(Peers, ChildForkedWhileAThreadHoldsOrWaitsHasNoDescriptorOfTheFile) {
         }
         pid_t child = fnt::spawn([&] { return has_descriptor_of(file) ? 1 : 0; });
         EXPECT_EQ(fnt::wait_status_within(child, 10 * 1000), 0) << "1: the child has a descriptor of the file";
-        if (program) EXPECT_TRUE(program->let_go());
+        if (program) {
+            EXPECT_TRUE(program->let_go());
+        }
         if (c.holder == held_by::thread) release.signal();
         for (std::thread &t : threads) t.join();
     }
