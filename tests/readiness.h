@@ -62,7 +62,10 @@ private:
 };
 
 // The lock requests waiting in the kernel for the files at paths (the
-// blocked entries of /proc/locks); -1 when /proc/locks cannot be read.
+// blocked entries of /proc/locks); -1 when /proc/locks cannot be read. The
+// kernel writes the list a page at a time, so while other programs' locks
+// change a line may come twice or be missed; await_lock_waiters() reads
+// it again until the count is reached.
 inline int lock_waiters(const std::vector<std::string> &paths) {
     std::vector<struct stat> files;
     for (const std::string &path : paths) {
