@@ -141,6 +141,11 @@ if(NOT CMAKE_CROSSCOMPILING)
     COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/configure_test.sh
             ${PROJECT_SOURCE_DIR} ${CMAKE_C_COMPILER} ${CMAKE_CXX_COMPILER})
   set_tests_properties(configure PROPERTIES LABELS project TIMEOUT 300)
+  # The library built from two copies of the sources, compared.
+  add_test(NAME reproducible
+    COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/reproducible_test.sh
+            ${PROJECT_SOURCE_DIR} ${CMAKE_C_COMPILER} ${CMAKE_CXX_COMPILER} "${CMAKE_BUILD_TYPE}")
+  set_tests_properties(reproducible PROPERTIES LABELS project TIMEOUT 600)
 endif()
 
 # The ABI against its baseline, for every build type (a copy with debug

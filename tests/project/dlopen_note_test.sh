@@ -4,8 +4,8 @@
 # GLib is loaded at run time, not linked, and declared where packaging tools
 # look: the library's ELF note ".note.dlopen" (vendor FDO, type 0x407c0c0a)
 # holds a JSON array whose one feature names libglib-2.0.so.0, the library
-# has no NEEDED entry for GLib, and formatname.pc requires glib-2.0
-# privately.
+# has no NEEDED entry for GLib, and formatname.pc names no GLib (a host
+# builds and links nothing of it, on a machine without GLib's files).
 #
 # Usage: dlopen_note_test.sh LIBRARY PKGCONFIG_FILE PYTHON
 set -u
@@ -88,7 +88,7 @@ PY
 
 needed=$(readelf -dW "$lib" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 grep -q 'libglib' <<<"$needed" && fail "the library links GLib: $needed"
-grep -qx 'Requires.private: glib-2.0' "$pc" || fail "$pc does not require glib-2.0 privately"
+grep -qi 'glib' <(grep -v '^#' "$pc") && fail "$pc names GLib: $(grep -i glib "$pc")"
 
-[[ $status == 0 ]] && echo "dlopen note: libglib-2.0.so.0 declared in .note.dlopen and formatname.pc"
+[[ $status == 0 ]] && echo "dlopen note: libglib-2.0.so.0 declared in .note.dlopen, linked nowhere, not in formatname.pc"
 exit $status

@@ -41,7 +41,20 @@ share=$dest$(abs "$datarootdir")
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-DESTDIR=$dest cmake --install "$build" >"$scratch/install.log" 2>&1 ||
+# An install writes its manifest into the build tree, and the uninstall
+# target reads it there. A user who may not write the build tree (the
+# suite run as another user than the build's) installs with the
+# manifest in the scratch folder and uninstalls with the target's script.
+if [[ -w $build ]]; then
+    install=(cmake --install "$build")
+    uninstall=(cmake --build "$build" --target uninstall)
+else
+    sed "s|\"$build/\${CMAKE_INSTALL_MANIFEST}\"|\"$scratch/install_manifest.txt\"|" \
+        "$build/cmake_install.cmake" >"$scratch/cmake_install.cmake"
+    install=(cmake -P "$scratch/cmake_install.cmake")
+    uninstall=(cmake -DMANIFEST="$scratch/install_manifest.txt" -P "$source/cmake/uninstall.cmake")
+fi
+DESTDIR=$dest "${install[@]}" >"$scratch/install.log" 2>&1 ||
     { cat "$scratch/install.log"; fail "cmake --install"; }
 
 [[ -f $inc/formatname.h ]] || fail "no $inc/formatname.h"
@@ -73,9 +86,10 @@ run_installed() {
     LD_LIBRARY_PATH=$lib TZ=UTC "${emulator[@]}" "$@"
 }
 
-# pkg-config, looking into the DESTDIR as into a sysroot.
-flags=$(PKG_CONFIG_PATH=$lib/pkgconfig PKG_CONFIG_SYSROOT_DIR=$dest pkg-config --cflags --libs formatname) ||
-    fail "pkg-config --cflags --libs formatname"
+# pkg-config, looking into the DESTDIR as into a sysroot, and there only:
+# formatname.pc needs no other package's .pc (no glib-2.0.pc).
+flags=$(PKG_CONFIG_LIBDIR=$lib/pkgconfig PKG_CONFIG_PATH= PKG_CONFIG_SYSROOT_DIR=$dest \
+    pkg-config --cflags --libs formatname 2>&1) || fail "pkg-config --cflags --libs formatname: $flags"
 [[ $flags == *"-I$inc"* ]] || fail "pkg-config flags '$flags' do not name $inc"
 # The linker finds the library's stand-in through the library's RUNPATH.
 # shellcheck disable=SC2086
@@ -102,11 +116,13 @@ loaded=$(env -u LD_LIBRARY_PATH LD_TRACE_LOADED_OBJECTS=1 "${emulator[@]}" "$bin
 [[ -n $loaded ]] || fail "the installed tool's loader lists neither libformatname nor libstatuscache"
 [[ $(grep -c "=> $dest" <<<"$loaded") == $(grep -c . <<<"$loaded") ]] ||
     fail "the installed tool loads libraries from outside $dest: $loaded"
-grep -qx 'Requires.private: glib-2.0' "$lib/pkgconfig/formatname.pc" ||
-    fail "the installed formatname.pc does not require glib-2.0 privately"
+grep -q '^Requires' "$lib/pkgconfig/formatname.pc" && fail "the installed formatname.pc requires other packages"
+grep -qx 'License: MIT' "$lib/pkgconfig/formatname.pc" || fail "the installed formatname.pc names no license"
+grep -qx 'set(formatname_LICENSE "MIT")' "$lib/cmake/formatname/formatnameConfig.cmake" ||
+    fail "the installed CMake package names no license"
 
 # Uninstall, under the same DESTDIR: every file the install wrote is gone.
-DESTDIR=$dest cmake --build "$build" --target uninstall >"$scratch/uninstall.log" 2>&1 ||
+DESTDIR=$dest "${uninstall[@]}" >"$scratch/uninstall.log" 2>&1 ||
     { cat "$scratch/uninstall.log"; fail "the uninstall target"; }
 left=$(find "$dest" ! -type d)
 [[ -z $left ]] || fail "files left after uninstall: $left"
