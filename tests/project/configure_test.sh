@@ -45,7 +45,7 @@ abi_test() {
 # environment hides), the static library links into a C program with the
 # flags of its own formatname.pc.
 static_library() {
-    cmake --build "$tree" --target formatname statuscache -j 2 >"$scratch/build.log" 2>&1 ||
+    cmake --build "$tree" --target formatname -j 2 >"$scratch/build.log" 2>&1 ||
         { tail -n 30 "$scratch/build.log"; fail "the static library does not build"; return; }
     [[ -f $tree/libformatname.a ]] || fail "no libformatname.a"
     [[ -z $(find "$tree" -maxdepth 1 -name 'libformatname.so*') ]] || fail "a shared library as well"
@@ -54,12 +54,9 @@ static_library() {
         { fail "pkg-config --static: $flags"; return; }
     [[ $flags == *-ldl* ]] || fail "Libs.private does not give -ldl: $flags"
     # The build tree's .pc names the install folders: the tree's own here.
-    # The program links the status cache client itself, as a camera
-    # program that uses it does (here the stand-in).
     # shellcheck disable=SC2086
     "$cc" -std=c99 -Wall -Wextra -Werror -I"$source/include" "$source/tests/project/consumer/consumer.c" \
-        -o "$scratch/static-consumer" -L"$tree" ${flags//-L\/usr\/local\/lib/} \
-        -L"$tree/platform/statuscache" -lstatuscache -Wl,-rpath,"$tree/platform/statuscache" >"$scratch/link.log" 2>&1 ||
+        -o "$scratch/static-consumer" -L"$tree" ${flags//-L\/usr\/local\/lib/} >"$scratch/link.log" 2>&1 ||
         { cat "$scratch/link.log"; fail "a C program does not link the static library: $flags"; return; }
     readelf -d "$scratch/static-consumer" | grep -q 'NEEDED.*libformatname' && fail "the program needs libformatname.so"
     out=$(TZ=UTC "$scratch/static-consumer" 2>&1) || fail "the statically linked program failed: $out"
