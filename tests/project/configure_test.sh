@@ -41,6 +41,11 @@ abi_test() {
     listed=$(ctest --test-dir "$tree" -N -R '^abi$' 2>&1)
     grep -q 'Test *#[0-9]*: abi$' <<<"$listed" || fail "no abi test: $listed"
 }
+# The check itself passes where the build type gives no debug information.
+abi_passes() {
+    cmake --build "$tree" --target abi-check -j 2 >"$scratch/abi.log" 2>&1 ||
+        { tail -n 30 "$scratch/abi.log"; fail "the ABI check fails"; }
+}
 # Built alone (without the .pc files of GLib and json-c, which the row's
 # environment hides), the static library links into a C program with the
 # flags of its own formatname.pc.
@@ -86,6 +91,7 @@ if [[ $have_gtest == 1 ]]; then
         for type in None Release MinSizeRel Debug RelWithDebInfo; do
             rows+=("build type $type||-DCMAKE_BUILD_TYPE=$type -DFORMATNAME_TESTS=ON -DFORMATNAME_BENCHMARKS=OFF|abi_test")
         done
+        rows+=("build type None, the ABI compared||-DCMAKE_BUILD_TYPE=None $off -DFORMATNAME_TOOL=OFF|abi_passes")
     fi
 else
     echo "no GoogleTest here: the rows that configure the tests are left out"
