@@ -41,23 +41,8 @@ share=$dest$(abs "$datarootdir")
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-# An install writes its manifests into the build tree, and the uninstall
-# target reads them there. A user who may not write the build tree (the
-# suite run as another user than the build's) installs with the manifests
-# in the scratch folder and uninstalls with the target's script.
-# install_build [COMPONENT]
-if [[ -w $build ]]; then
-    manifests=$build
-    install_build() { cmake --install "$build" ${1:+--component "$1"}; }
-    uninstall=(cmake --build "$build" --target uninstall)
-else
-    manifests=$scratch
-    sed "s|\"$build/\${CMAKE_INSTALL_MANIFEST}\"|\"$scratch/\${CMAKE_INSTALL_MANIFEST}\"|" \
-        "$build/cmake_install.cmake" >"$scratch/cmake_install.cmake"
-    install_build() { cmake ${1:+-DCMAKE_INSTALL_COMPONENT="$1"} -P "$scratch/cmake_install.cmake"; }
-    uninstall=(cmake -DMANIFEST="$scratch/install_manifest.txt" -P "$source/cmake/uninstall.cmake")
-fi
-DESTDIR=$dest install_build >"$scratch/install.log" 2>&1 ||
+source "$source/tests/project/install_build.sh"
+DESTDIR=$dest install_build "$build" "$scratch" >"$scratch/install.log" 2>&1 ||
     { cat "$scratch/install.log"; fail "cmake --install"; }
 
 [[ -f $inc/formatname.h ]] || fail "no $inc/formatname.h"
@@ -92,7 +77,7 @@ if [[ -e $build/platform/statuscache ]]; then
     *) [[ ! -e $standin ]] || fail "the stand-in is installed without FORMATNAME_INSTALL_STANDIN" ;;
     esac
     # The cases below have it installed, as the option installs it.
-    DESTDIR=$dest install_build standin >>"$scratch/install.log" 2>&1 ||
+    DESTDIR=$dest install_build "$build" "$scratch" standin >>"$scratch/install.log" 2>&1 ||
         { cat "$scratch/install.log"; fail "cmake --install --component standin"; }
     [[ -f $standin ]] || fail "no stand-in in $lib/formatname after installing its component"
     [[ ! -e $lib/formatname/libstatuscache.so ]] || fail "a development link to the stand-in"
@@ -225,10 +210,17 @@ grep -qx 'set(formatname_LICENSE "MIT")' "$lib/cmake/formatname/formatnameConfig
 
 # Uninstall, under the same DESTDIR: every file the install wrote is gone
 # (the stand-in's component keeps a manifest of its own).
+# The uninstall target reads the manifests in the build tree; where the
+# install wrote them elsewhere, its script reads them there.
+if [[ $install_manifests == "$build" ]]; then
+    uninstall=(cmake --build "$build" --target uninstall)
+else
+    uninstall=(cmake -DMANIFEST="$install_manifests/install_manifest.txt" -P "$source/cmake/uninstall.cmake")
+fi
 DESTDIR=$dest "${uninstall[@]}" >"$scratch/uninstall.log" 2>&1 ||
     { cat "$scratch/uninstall.log"; fail "the uninstall target"; }
 if [[ -n $standin ]]; then
-    DESTDIR=$dest cmake -DMANIFEST="$manifests/install_manifest_standin.txt" -P "$source/cmake/uninstall.cmake" \
+    DESTDIR=$dest cmake -DMANIFEST="$install_manifests/install_manifest_standin.txt" -P "$source/cmake/uninstall.cmake" \
         >>"$scratch/uninstall.log" 2>&1 || { cat "$scratch/uninstall.log"; fail "uninstalling the stand-in"; }
 fi
 left=$(find "$dest" ! -type d)
