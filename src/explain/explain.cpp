@@ -402,6 +402,8 @@ formatname_explanation *explain(const char *tmpl, const request &r) noexcept {
     if (tmpl == nullptr) return nullptr;
     auto *x = static_cast<formatname_explanation *>(std::calloc(1, sizeof(formatname_explanation)));
     if (x == nullptr) return nullptr;
+    // Whatever the explanation holds, it says its language.
+    x->language = fn::language::tag(r.language);
     x->length = std::strlen(tmpl);
     x->text = strndup(tmpl, x->length);
     utf16_map map;
@@ -430,7 +432,6 @@ formatname_explanation *explain(const char *tmpl, const request &r) noexcept {
 
     // The records in the request's language; the elements and findings
     // are read from the English ones, which the grammar knows.
-    x->language = fn::language::tag(r.language);
     for (size_t i = 0; r.language != nullptr && i < x->element_count; ++i)
         x->elements[i].description = fn::language::translated(r.language, x->elements[i].description);
     for (size_t i = 0; r.language != nullptr && i < x->finding_count; ++i)
