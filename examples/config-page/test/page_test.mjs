@@ -3,8 +3,9 @@
 // Drives the template editor in Debian's chromium as a person does: types
 // into the field, clicks the palette, moves the cursor, and checks the
 // marks, the description under the cursor and the preview the camera's
-// tool gives. Run by tests/config_page_test.sh, which starts the web
-// server; exits 77 when no browser can start.
+// tool gives, then the page with the browser in German and in Japanese.
+// Run by tests/config_page_test.sh, which starts the web server; exits 77
+// when no browser can start.
 import { rmSync, writeFileSync } from "node:fs";
 import puppeteer from "puppeteer-core";
 
