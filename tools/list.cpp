@@ -86,10 +86,10 @@ int list_modifiers(const settings &s) {
             return;
         }
         print("%-6s", code);
-        // TRANSLATORS: two columns of --list --all, as wide as each other.
         if (s.all) {
             print(" ");
             padded(section, 12);
+            // TRANSLATORS: two columns of --list --all, as wide as each other.
             print(" %s", offered ? _("offered    ") : _("not offered"));
         }
         print(" %s", d ? d->meaning : "");
