@@ -13,9 +13,11 @@
 
 #include "catalogue/catalogue.h"
 #include "check/check.h"
+#include "check/landing.h"
 #include "expand/engine.h"
 #include "expand/families.h"
 #include "formatname.h"
+#include "utf8.h"
 
 namespace {
 
@@ -100,7 +102,7 @@ public:
         if (units_ == nullptr || place_ == nullptr) return false;
         size_t u = 0;
         for (size_t i = 0; i < n;) {
-            const size_t len = sequence_length(s + i, n - i);
+            const size_t len = fn::utf8::sequence_length(s + i, n - i);
             if (len == 0) {
                 units_[i] = u++;
                 place_[i++] = invalid;
@@ -110,7 +112,7 @@ public:
                 units_[i + k] = u;
                 place_[i + k] = static_cast<uint8_t>(k | (len << 2));
             }
-            u += len == 4 ? 2 : 1;
+            u += fn::utf8::utf16_units(len);
             i += len;
         }
         units_[n] = u;
@@ -140,31 +142,6 @@ private:
         if (place_[b] == invalid || (place_[b] & 3) == 0) return units_[b];
         // Inside a character: it went to the span before.
         return units_[b] + ((place_[b] >> 2) == 4 ? 2 : 1);
-    }
-
-    // The length of the valid UTF-8 sequence at s (at most n bytes), 0 for
-    // none: no overlong forms, no surrogates, nothing above U+10FFFF.
-    static size_t sequence_length(const unsigned char *s, size_t n) noexcept {
-        const unsigned c = s[0];
-        if (c < 0x80) return 1;
-        size_t len;
-        unsigned lo = 0x80, hi = 0xbf;
-        if (c >= 0xc2 && c <= 0xdf) len = 2;
-        else if (c >= 0xe0 && c <= 0xef) {
-            len = 3;
-            if (c == 0xe0) lo = 0xa0;
-            if (c == 0xed) hi = 0x9f;
-        } else if (c >= 0xf0 && c <= 0xf4) {
-            len = 4;
-            if (c == 0xf0) lo = 0x90;
-            if (c == 0xf4) hi = 0x8f;
-        } else
-            return 0;
-        if (n < len) return 0;
-        if (s[1] < lo || s[1] > hi) return 0;
-        for (size_t k = 2; k < len; ++k)
-            if (s[k] < 0x80 || s[k] > 0xbf) return 0;
-        return len;
     }
 
     size_t *units_ = nullptr;
@@ -375,6 +352,77 @@ void formatname_explanation_free(formatname_explanation *x) noexcept {
 
 namespace {
 
+// A template longer than any destination is not read: its length, and one
+// error that says so.
+formatname_explanation *refuse_long(formatname_explanation *x) noexcept {
+    if (x->text == nullptr) {
+        formatname_explanation_free(x);
+        return nullptr;
+    }
+    x->length_utf16 = fn::utf8::utf16_length(reinterpret_cast<const unsigned char *>(x->text), x->length);
+    records<formatname_explained_finding> findings;
+    if (!add_finding(findings, FORMATNAME_FINDING_TOO_LONG, formatname_span{0, 0, 0, 0}, nullptr)) {
+        formatname_explanation_free(x);
+        return nullptr;
+    }
+    x->findings = findings.data;
+    x->finding_count = 1;
+    x->error_count = 1;
+    return x;
+}
+
+struct landing_collector {
+    const utf16_map &map;
+    records<formatname_explained_finding> &out;
+};
+
+bool collect_landing(void *arg, const fn::landing_finding &f) noexcept {
+    auto &c = *static_cast<landing_collector *>(arg);
+    return add_finding(c.out, f.kind, c.map.span(f.position, f.length), f.description);
+}
+
+// Findings in template order; those at one position in the order they
+// were found.
+struct ordered_finding {
+    formatname_explained_finding f;
+    size_t order;
+};
+int by_position(const void *a, const void *b) noexcept {
+    const auto &x = *static_cast<const ordered_finding *>(a);
+    const auto &y = *static_cast<const ordered_finding *>(b);
+    if (x.f.span.position != y.f.span.position) return x.f.span.position < y.f.span.position ? -1 : 1;
+    return x.order < y.order ? -1 : x.order > y.order ? 1 : 0;
+}
+
+// The findings of sizes and file systems, merged into the others by
+// position.
+bool add_landing(formatname_explanation &x, const request &r, const utf16_map &map,
+                 records<formatname_explained_finding> &findings) noexcept {
+    const fn::landing_request lr{x.text, x.length, x.elements, x.element_count, r.keep, r.destination_size, r.profile};
+    landing_collector c{map, findings};
+    const size_t before = findings.count;
+    bool ok = fn::find_landing(lr, r.ctx == nullptr, collect_landing, &c);
+    if (ok && r.ctx != nullptr)
+        ok = fn::find_preview_landing(lr, r.ctx, r.when, x.preview, x.preview_length, x.preview_complete,
+                                      collect_landing, &c);
+    // The record owns the findings whatever happened: they may have moved.
+    x.findings = findings.data;
+    x.finding_count = findings.count;
+    if (!ok) return false;
+    if (findings.count == before) return true;
+    auto *all = static_cast<ordered_finding *>(std::malloc(findings.count * sizeof(ordered_finding)));
+    if (all == nullptr) return false;
+    for (size_t i = 0; i < findings.count; ++i) all[i] = {findings.data[i], i};
+    std::qsort(all, findings.count, sizeof *all, by_position);
+    x.error_count = 0;
+    for (size_t i = 0; i < findings.count; ++i) {
+        findings.data[i] = all[i].f;
+        if (all[i].f.severity == FORMATNAME_SEVERITY_ERROR) ++x.error_count;
+    }
+    std::free(all);
+    return true;
+}
+
 formatname_explanation *explain(const char *tmpl, const request &r) noexcept {
     const char *keep = r.keep;
     if (tmpl == nullptr) return nullptr;
@@ -382,6 +430,7 @@ formatname_explanation *explain(const char *tmpl, const request &r) noexcept {
     if (x == nullptr) return nullptr;
     x->length = std::strlen(tmpl);
     x->text = strndup(tmpl, x->length);
+    if (r.destination_size != 0 && x->length > FORMATNAME_LONGEST_TEMPLATE) return refuse_long(x);
     utf16_map map;
     if (x->text == nullptr || !map.build(reinterpret_cast<const unsigned char *>(x->text), x->length)) {
         formatname_explanation_free(x);
@@ -407,6 +456,7 @@ formatname_explanation *explain(const char *tmpl, const request &r) noexcept {
         if (findings.data[i].severity == FORMATNAME_SEVERITY_ERROR) ++x->error_count;
 
     if (ok && r.ctx != nullptr) ok = make_preview(*x, r);
+    if (ok && r.destination_size != 0) ok = add_landing(*x, r, map, findings);
     if (!ok) {
         formatname_explanation_free(x);
         return nullptr;
