@@ -12,6 +12,10 @@ namespace tool {
 
 namespace {
 
+// The kinds whose message does not say what to write instead.
+bool has_advice(int kind) { return kind >= FORMATNAME_FINDING_DOES_NOT_FIT; }
+
+
 void span_object(json::writer &w, const char *name, const formatname_span &s) {
     w.key(name);
     w.begin_object();
@@ -47,6 +51,7 @@ void findings_members(json::writer &w, const formatname_explanation &x) {
         span_object(w, "span", f.span);
         w.text("text", x.text + f.span.position, f.span.length);
         w.member("message", formatname_finding_text(f.kind));
+        if (has_advice(f.kind)) w.member("advice", formatname_finding_advice(f.kind, f.description));
         description_object(w, f.description);
         w.end_object();
     }
@@ -61,6 +66,24 @@ void template_members(json::writer &w, const formatname_explanation &x) {
 }
 
 }  // namespace
+
+formatname_explain_options explain_options(const settings &s, formatname_context *ctx,
+                                           const formatname_instant *when) {
+    formatname_explain_options o{};
+    o.struct_size = sizeof o;
+    o.keep = s.keep;
+    o.ctx = ctx;
+    o.when = when;
+    o.destination_size = s.size;
+    o.profile = s.profile;
+    return o;
+}
+
+void print_advice(const formatname_explained_finding &f) {
+    if (!has_advice(f.kind)) return;
+    const char *advice = formatname_finding_advice(f.kind, f.description);
+    if (advice[0] != '\0') print("; %s", advice);
+}
 
 void begin_answer(json::writer &w, const char *kind) {
     w.begin_object();
@@ -159,8 +182,9 @@ void print_explanation(const formatname_explanation &x) {
         }
         print(": %s", formatname_finding_text(f.kind));
         const formatname_description *d = f.description;
-        if (d != nullptr && d->argument[0] != '\0')
+        if (d != nullptr && d->argument[0] != '\0' && !has_advice(f.kind))
             print(": %s takes %s, as in %s", d->code, d->argument, d->example);
+        print_advice(f);
         print("\n");
     }
     if (x.preview != nullptr) {

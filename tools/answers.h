@@ -7,6 +7,7 @@
 
 #include "formatname.h"
 #include "json_output.h"
+#include "options.h"
 
 namespace tool {
 
@@ -28,6 +29,15 @@ void check_members(json::writer &w, const formatname_explanation &x);
 // and #s, #S; with all, every code the engine expands. False when the
 // catalogue cannot be had (no memory).
 bool list_members(json::writer &w, bool all);
+
+// The options of formatname_explain_with() that the command line gives:
+// the keep list, the destination's size and the profile.
+formatname_explain_options explain_options(const settings &s, formatname_context *ctx,
+                                           const formatname_instant *when);
+
+// "; " and what to write instead, after a finding's message, for the findings of names
+// that land (their message alone does not say what to write).
+void print_advice(const formatname_explained_finding &f);
 
 // The explanation as lines for a person: each element, each finding, the
 // preview.

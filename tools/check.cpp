@@ -25,6 +25,7 @@ void plain_finding(const formatname_explanation &x, const formatname_explained_f
         print(": ");
     }
     print("%s", formatname_finding_text(f.kind));
+    print_advice(f);
     // What the code there takes, when it takes something: "#TC0" and "#TC"
     // at the end need a sensor number.
     const formatname_description *d = f.description;
@@ -41,7 +42,8 @@ int check_templates(const settings &s) {
     int status = 0;
     json::writer w(stdout);
     for (size_t t = 0; t < s.template_count && !output_failed(); ++t) {
-        formatname_explanation *x = formatname_explain(s.templates[t], s.keep, nullptr, nullptr);
+        const formatname_explain_options options = explain_options(s, nullptr, nullptr);
+        formatname_explanation *x = formatname_explain_with(s.templates[t], &options);
         if (x == nullptr) {
             say("out of memory");
             return 1;

@@ -25,8 +25,9 @@ int explain_templates(const settings &s) {
             return 1;
         }
         const formatname_instant given{s.when.sec, s.when.usec};
-        formatname_explanation *x =
-            formatname_explain(s.templates[t], s.keep, ctx, s.time_mode == settings::time_given ? &given : nullptr);
+        const formatname_explain_options options =
+            explain_options(s, ctx, s.time_mode == settings::time_given ? &given : nullptr);
+        formatname_explanation *x = formatname_explain_with(s.templates[t], &options);
         formatname_free(ctx);
         if (x == nullptr) {
             say("out of memory");

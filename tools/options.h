@@ -59,6 +59,11 @@ struct settings {
     bool serve = false;
     bool all = false;
     bool fail_on_advice = false;
+    // The file system profile of --check and --explain (enum
+    // formatname_profile), and the name rules of every context (enum
+    // formatname_name_rules).
+    int profile = 0;
+    int names = 0;
     // Templates one a line, after those of the command line; "-": stdin.
     const char *template_file = nullptr;
     bool debug = false;
