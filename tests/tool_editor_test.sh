@@ -87,12 +87,49 @@ check "explain: the number is shown" 0 'assert a[0]["preview"] == "door_00007", 
 [[ $(cat "$scratch/seq") == 7 ]] && ok || bad "explain: nothing stored" "the sequence file changed: $(cat "$scratch/seq")"
 
 # --- Templates from a file and from standard input -------------------------
-long=$(printf 'a%.0s' $(seq 1 300000))
+long=$(printf 'a%.0s' $(seq 1 65534))
 printf '%s\n%s' "-#e_#s" "${long}#s" >"$scratch/templates"
 run -e x -T 1700000000 -s 400000 --json --template-file "$scratch/templates"
 check "template file: expansion" 0 '
 assert [x["name"][:8] for x in a] == ["-x_00001", "aaaaaaaa"], a
-assert len(a[1]["name"]) == 300005 and a[1]["result"] == "named", a[1]["length"]'
+assert len(a[1]["name"]) == 65539 and a[1]["result"] == "named", a[1]["length"]'
+# A CR before the line end is no part of the template; empty lines and
+# "#!" lines are skipped; findings name FILE:LINE:COLUMN and the column in
+# characters.
+printf '#! the recorder\r\n/rec/%%D/#s.jpg\r\n\r\n\n/rec/caf\303\251/%%T_#s\n#!\n' >"$scratch/templates"
+run --check --profile portable --template-file "$scratch/templates"
+want="$scratch/templates:2:6: '/rec/%D/#s.jpg' offset 5 (character column 6): %D: this can hold a slash"
+want2="$scratch/templates:5:12: '/rec/caf"$'\303\251'"/%T_#s' offset 11 (character column 11): %T:"
+if [[ $rc == 1 && $(wc -l <<<"$out") == 2 && $out == "$want"*$'\n'"$want2"* ]]; then
+    ok
+else
+    bad "template file: lines, columns" "expected two findings with FILE:LINE:COLUMN: $out"
+fi
+run --check --json --profile portable --template-file "$scratch/templates"
+check "template file: JSON" 1 '
+assert [(x["file"].rsplit("/", 1)[1], x["line"], x["text"]) for x in a] == [
+    ("templates", 2, "/rec/%D/#s.jpg"), ("templates", 5, "/rec/caf\u00e9/%T_#s")], a
+f = a[1]["findings"][0]
+assert (f["kind"], f["column"], f["character"], f["span"]["position"]) == ("refused-character", 12, 11, 11), f'
+# Bounds: a line as long as the longest template is read, one byte more is
+# refused, and so is a NUL byte (/dev/zero) or a file beyond 4 MiB.
+printf '%s\n' "${long}ab" >"$scratch/templates"
+run --check --template-file "$scratch/templates"
+[[ $rc == 1 && $out == *"offset 65536 (character column 65537): two files"* && $(wc -c <<<"$out") -lt 2000 ]] && ok || bad "template file: longest line" "expected it read: $err"
+printf '%s\n' "${long}abc" >"$scratch/templates"
+run --check --template-file "$scratch/templates"
+[[ $rc == 2 && $err == *"templates:1: the line is longer than 65536 bytes"* ]] && ok ||
+    bad "template file: line too long" "expected status 2 and the line: $err"
+run --check --template-file /dev/zero
+[[ $rc == 2 && $err == *"/dev/zero:1: a NUL byte: a template holds none"* ]] && ok ||
+    bad "template file: /dev/zero" "expected status 2 at once: $err"
+head -c 4194305 /dev/zero | tr '\0' '\n' >"$scratch/templates"
+run --check --template-file "$scratch/templates"
+[[ $rc == 2 && $err == *"the file is longer than 4194304 bytes"* ]] && ok ||
+    bad "template file: too long" "expected status 2: $err"
+head -c 1000000 /dev/zero | tr '\0' '\n' >"$scratch/templates"
+run --check --template-file "$scratch/templates"
+[[ $rc == 2 && $err == *"no template given"* ]] && ok || bad "template file: empty lines" "expected no template: $err"
 printf '%s\n' '#F_#s' 'ok_#s' >"$scratch/in"
 run --check --json --template-file -
 check "template file: standard input" 1 '

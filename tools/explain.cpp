@@ -35,10 +35,10 @@ int explain_templates(const settings &s) {
         }
         if (s.json) {
             begin_answer(w, "explain");
-            explanation_members(w, *x);
+            explanation_members(w, *x, origin_of(s, t));
             w.end_object();
         } else {
-            print_explanation(*x);
+            print_explanation(*x, origin_of(s, t));
         }
         if (x->error_count > 0 || (s.fail_on_advice && x->finding_count > 0)) status = 1;
         formatname_explanation_free(x);
