@@ -186,6 +186,41 @@ assert (a[12]["id"], a[12]["findings"]) == (7, []), a[12]'
 run --serve
 [[ $rc == 0 && -z $out ]] && ok || bad "serve: no input" "expected no answer and status 0"
 
+# Names that land: the destination's size, the profile and the name rules
+# per request, and a template longer than any destination.
+{
+    printf '%s\n' '{"op":"check","id":1,"template":"/rec/%D_%T_#s","profile":"portable"}'
+    printf '%s\n' '{"op":"check","id":2,"template":"abcdefghij_#s","size":8}'
+    printf '%s\n' '{"op":"expand","id":3,"template":"/rec/#t_#s","time":1700000000,"names":"safe"}'
+    printf '%s\n' '{"op":"expand","id":4,"template":"/rec/#t_#s","time":1700000000}'
+    printf '%s\n' '{"op":"expand","id":5,"template":"abc_#e_#s","time":1700000000,"size":12}'
+    printf '%s\n' '{"op":"check","id":6,"template":"x","profile":"fat"}'
+    printf '%s\n' '{"op":"check","id":7,"template":"x","size":0}'
+    printf '%s\n' '{"op":"expand","id":8,"template":"x","profile":"posix"}'
+    printf '{"op":"check","id":9,"template":"%s"}\n' "$(printf 'a%.0s' $(seq 1 65537))"
+    printf '{"op":"explain","id":10,"template":"%s"}\n' "$(printf '%%c%.0s' $(seq 1 32768))"
+} >"$scratch/in"
+run -e door -t 'M1:/x' --serve
+check "serve: size, profile, names" 0 '
+assert [x.get("id") for x in a] == list(range(1, 11)), a
+k = lambda x: [(f["kind"], f["span"]["position"]) for f in x["findings"]]
+assert k(a[0]) == [("makes-folders", 5), ("refused-character", 8)], a[0]
+assert a[0]["findings"][0]["advice"] == "write %Y-%m-%d (or %y%m%d) instead of %D", a[0]
+assert k(a[1]) == [("does-not-fit", 0)], a[1]
+assert a[2]["name"] == "/rec/M1:_x_00001" and a[3]["name"] == "/rec/M1:/x_00001", a[2:4]
+assert (a[4]["name"], a[4]["result"]) == ("abc_door_", "does-not-fit"), a[4]
+assert "\"profile\" is \"posix\" or \"portable\"" == a[5]["error"], a[5]
+assert "\"size\" is a whole number of bytes" in a[6]["error"], a[6]
+assert "takes no member \"profile\"" in a[7]["error"], a[7]
+assert a[8]["error"] == "the template is longer than 65536 bytes: no destination holds its name", a[8]
+assert a[9]["answer"] == "explain" and len(a[9]["elements"]) == 32768, a[9]["answer"]'
+
+# The example page's CGI answers an empty request body, which the tool
+# would leave unanswered.
+out=$(REQUEST_METHOD=POST CONTENT_LENGTH=0 FORMATNAME=$tool sh "$(dirname "${BASH_SOURCE[0]}")/../examples/config-page/cgi-bin/formatname.cgi" </dev/null)
+[[ $out == *'"answer":"error","error":"the request body is empty: POST one JSON request"'* ]] && ok ||
+    bad "cgi: empty body" "expected an error answer: $out"
+
 # --- Refused mixes ----------------------------------------------------------
 while IFS='|' read -r text args; do
     read -r -a words <<<"$args"
