@@ -98,7 +98,8 @@ constexpr option_row option_rows[] = {
     {.name = "time", .letter = 'T', .argument = "WHEN", .modes = naming_modes,
      .set = [](settings &s, const char *a) {
          set_time_mode(s, settings::time_given);
-         if (!parse_time(a, s.when)) bad_usage("bad time: %s", quoted(a).text);
+         if (!parse_time(a, s.when)) bad_usage("bad time: %s: SECONDS[.FRACTION] (up to six digits), SECONDS:MICROSECONDS or now",
+                                                    quoted(a).text);
      },
      .help = "SECONDS[.FRACTION] or SECONDS:MICROSECONDS since\n"
              "the epoch, or now"},
@@ -243,11 +244,12 @@ constexpr option_row option_rows[] = {
          "\n"
          "Exit status: 0 when every template expanded; 1 when a template did not fit,\n"
          "expanded to nothing or to a single blank (a time of 0 or less, a file name\n"
-         "without a time), or the context could not be created, or --check found\n"
-         "something, or the output or the sequence number could not be written; 2 for\n"
-         "bad usage; 3 when a file's sequence number could not be claimed from the\n"
-         "sequence file: no name is printed for that file or any after it. Library\n"
-         "messages go to the system log and to standard error."),
+         "without a time), or the context could not be created, or --check or --explain\n"
+         "found an error (advice alone exits 0, 1 with --fail-on-advice), or the\n"
+         "output or the sequence number could not be written; 2 for bad usage; 3 when\n"
+         "a file's sequence number could not be claimed from the sequence file: no name\n"
+         "is printed for that file or any after it. Library messages go to the system\n"
+         "log and to standard error."),
 };
 
 constexpr size_t option_row_count = sizeof option_rows / sizeof option_rows[0];

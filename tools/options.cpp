@@ -201,6 +201,9 @@ void release_settings(settings &s) {
 
 settings parse_arguments(int argc, char **argv) {
     const getopt_forms forms;
+    // getopt's own messages name argv[0]: the tool's name, as every other
+    // message of the tool does, whatever path started it.
+    if (argc > 0) argv[0] = const_cast<char *>(program);
     settings s;
     unsigned given[option_row_limit] = {};
     unsigned place = 0;
