@@ -988,10 +988,13 @@ typedef struct formatname_offer {
                           * "day/night", "dynamic text", "MQTT", "sensor",
                           * "optics" */
     const formatname_description *description; /* never null */
-    bool offered;        /* formatname_get_modifiers() lists it on this
-                          * camera now; codes the engine expands without
-                          * a row there (the sequence numbers, "#c") are
-                          * false and work all the same */
+    bool offered;        /* this camera offers it now: the one rule of
+                          * --list, --list --all and a page's palette.
+                          * formatname_get_modifiers() lists it, or it is
+                          * a sequence number ("#s", "#S"), which the
+                          * engine expands on every camera; the other
+                          * codes without a row there ("#c") are false
+                          * and work all the same */
     const char *insert;  /* what a page inserts for it: the element of the
                           * description's example that uses the code
                           * ("#TC1"), insert_length bytes, not terminated

@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "context.h"
+#include "expand/families.h"
 #include "formatname.h"
 
 namespace {
@@ -250,6 +252,42 @@ TEST(Landing, AdviceNamesWhatToWriteInstead) {
               std::string::npos);
     EXPECT_STREQ(formatname_finding_advice(FORMATNAME_FINDING_UNEXPANDED, nullptr), "");
     EXPECT_STREQ(formatname_finding_advice(-1, nullptr), "");
+}
+
+// What a row can give, as the reference's table of names that land says
+// it: "| `CODE` | WHAT | outside |".
+std::string table_line(const fn::modifier_row &r) {
+    std::string what;
+    if (r.can_hold == fn::any_text) {
+        what = "anything";
+    } else {
+        const std::pair<fn::holds, const char *> words[] = {
+            {fn::holds::slash, "slash"},     {fn::holds::colon, "colon"},         {fn::holds::blank, "blank"},
+            {fn::holds::control, "control"}, {fn::holds::non_ascii, "non-ASCII"}, {fn::holds::reserved, "reserved"}};
+        for (const auto &[bit, word] : words)
+            if (fn::has(r.can_hold, bit)) what += (what.empty() ? "" : ", ") + std::string(word);
+    }
+    return "| `" + std::string(r.code()) + "` | " + what + " | " + (r.from_outside ? "yes" : "") + " |";
+}
+
+TEST(Landing, TheReferenceTableIsTheRows) {
+    std::string want;
+    for (const fn::modifier_row &r : fn::all_rows)
+        if (r.can_hold != fn::holds::none || r.from_outside) want += table_line(r) + "\n";
+    std::ifstream in(FORMATNAME_TEMPLATES_DOC);
+    ASSERT_TRUE(in) << FORMATNAME_TEMPLATES_DOC;
+    std::string line, have;
+    bool in_table = false;
+    while (std::getline(in, line)) {
+        if (line == "| Code | Can hold | From outside |") {
+            in_table = true;
+            std::getline(in, line);  // the separator
+            continue;
+        }
+        if (in_table && line.rfind("|", 0) != 0) break;
+        if (in_table) have += line + "\n";
+    }
+    EXPECT_EQ(have, want) << "docs/templates.md's table of what each code can give, from the rows:\n" << want;
 }
 
 }  // namespace

@@ -143,9 +143,11 @@ check "list --all" 0 '
 (x,) = a
 codes = {c["code"]: c for c in x["codes"]}
 assert x["all"] is True and len(codes) == len(x["codes"]), x
-for code in ("#v", "#V", "#c", "#r", "#R", "#b", "#B", "#dn", "#JC", "#JF", "#JA", "#s", "#S"):
+for code in ("#v", "#V", "#c", "#r", "#R", "#b", "#B", "#dn", "#JC", "#JF", "#JA"):
     assert code in codes and codes[code]["offered"] is False, code
-assert codes["%Y"]["offered"] and codes["#e"]["offered"], codes["%Y"]
+# One rule of what this camera offers: --list shows the sequence numbers,
+# and so does --list --all.
+assert codes["%Y"]["offered"] and codes["#e"]["offered"] and codes["#s"]["offered"] and codes["#S"]["offered"], x
 assert {c["section"] for c in x["codes"]} >= {"time", "event", "sequence", "network", "PTZ", "temperature"}
 assert codes["#TC"]["insert"] == "#TC1" and codes["#TC"]["section"] == "temperature"'
 run --list --all

@@ -173,10 +173,8 @@ bool list_members(json::writer &w, bool all) {
     w.begin_array();
     for (size_t i = 0; i < n; ++i) {
         const formatname_offer &o = offers[i];
-        // Without all: what the catalogue offers, and the sequence numbers,
-        // which every camera expands and which the checker asks for.
-        const bool sequence = std::strcmp(o.section, "sequence") == 0;
-        if (!all && !o.offered && !sequence) continue;
+        // Without all: what this camera offers, as the library says it.
+        if (!all && !o.offered) continue;
         w.begin_object();
         w.member("code", o.code);
         w.member("section", o.section);

@@ -43,7 +43,8 @@ inline constexpr modifier_row rows[] = {
      .part = section::temperature,
      .offer = listing::unlisted,
      .read = read_image_temperature,
-     .expand = image_temperature},
+     .expand = image_temperature,
+     .can_hold = holds::slash},
 };
 
 }  // namespace fn::temperature

@@ -278,9 +278,11 @@ struct offer_list {
     const formatname_modifier *catalogue;
     size_t count = 0;
 
-    void add(const char *code, const char *section, const formatname_description *d) noexcept {
+    // always: the engine expands the code on every camera (the sequence
+    // numbers), whatever the catalogue lists.
+    void add(const char *code, const char *section, const formatname_description *d, bool always = false) noexcept {
         if (count < capacity && out != nullptr) {
-            bool offered = false;
+            bool offered = always;
             for (size_t i = 0; i <= FORMATNAME_MODIFIER_COUNT && catalogue[i].listed; ++i)
                 offered = offered || (catalogue[i].text != nullptr && std::strcmp(catalogue[i].text, code) == 0);
             const char *at = d->example[0] != '\0' ? std::strstr(d->example, code) : nullptr;
@@ -507,7 +509,8 @@ size_t formatname_list_all(formatname_offer *offers, size_t capacity) noexcept {
     for (auto part = fn::section::time; part != fn::section::unexpanded;
          part = static_cast<fn::section>(static_cast<int>(part) + 1)) {
         for (const fn::modifier_row &r : fn::all_rows)
-            if (r.part == part) offer.add(r.description.code, fn::section_name(part), &r.description);
+            if (r.part == part)
+                offer.add(r.description.code, fn::section_name(part), &r.description, part == fn::section::sequence);
         if (part == fn::section::time)
             for (const char *code : extra_time_codes) offer.add(code, fn::section_name(part), time_form(code));
     }
