@@ -17,7 +17,7 @@
 #include "expand/engine.h"
 #include "expand/families.h"
 #include "formatname.h"
-#include "utf8.h"
+#include "explain/utf16_map.h"
 
 namespace {
 
@@ -92,64 +92,7 @@ piece read_piece(const char *at, const char *keep) noexcept {
     return p;
 }
 
-// Where each byte of a text falls in UTF-16. Bytes that are not part of
-// valid UTF-8 count one unit each, as one U+FFFD each.
-class utf16_map {
-public:
-    bool build(const unsigned char *s, size_t n) noexcept {
-        units_ = static_cast<size_t *>(std::malloc((n + 1) * sizeof(size_t)));
-        place_ = static_cast<uint8_t *>(std::malloc(n + 1));
-        if (units_ == nullptr || place_ == nullptr) return false;
-        size_t u = 0;
-        for (size_t i = 0; i < n;) {
-            const size_t len = fn::utf8::sequence_length(s + i, n - i);
-            if (len == 0) {
-                units_[i] = u++;
-                place_[i++] = invalid;
-                continue;
-            }
-            for (size_t k = 0; k < len; ++k) {
-                units_[i + k] = u;
-                place_[i + k] = static_cast<uint8_t>(k | (len << 2));
-            }
-            u += fn::utf8::utf16_units(len);
-            i += len;
-        }
-        units_[n] = u;
-        place_[n] = 0;
-        n_ = n;
-        return true;
-    }
-    ~utf16_map() {
-        std::free(units_);
-        std::free(place_);
-    }
-
-    // A character counts to the span that holds its first byte.
-    formatname_span span(size_t at, size_t length) const noexcept {
-        const size_t start = unit_at(at);
-        return {at, length, start, unit_at(at + length) - start};
-    }
-    bool valid(size_t i) const noexcept { return place_[i] != invalid; }
-    size_t total() const noexcept { return units_[n_]; }
-
-private:
-    // place_: for a byte of a valid sequence, its offset in it (bits 0-1)
-    // and the sequence's length (bits 2-4); invalid for a byte of none.
-    static constexpr uint8_t invalid = 0x80;
-
-    size_t unit_at(size_t b) const noexcept {
-        if (place_[b] == invalid || (place_[b] & 3) == 0) return units_[b];
-        // Inside a character: it went to the span before.
-        return units_[b] + ((place_[b] >> 2) == 4 ? 2 : 1);
-    }
-
-    size_t *units_ = nullptr;
-    uint8_t *place_ = nullptr;
-    size_t n_ = 0;
-};
-
-formatname_element to_element(const piece &p, size_t at, const utf16_map &map) noexcept {
+formatname_element to_element(const piece &p, size_t at, const fn::utf16_map &map) noexcept {
     formatname_element e{};
     e.kind = p.kind;
     e.span = map.span(at, p.length);
@@ -188,7 +131,7 @@ bool add_finding(records<formatname_explained_finding> &out, int kind, formatnam
 
 // The findings of the checker, with the runs of bytes that are not UTF-8
 // merged in by position.
-bool collect_findings(const char *tmpl, size_t length, const char *keep, const utf16_map &map,
+bool collect_findings(const char *tmpl, size_t length, const char *keep, const fn::utf16_map &map,
                       records<formatname_explained_finding> &out) noexcept {
     if (length == 0) return add_finding(out, FORMATNAME_FINDING_EMPTY, map.span(0, 0), nullptr);
     const size_t n = formatname_check(tmpl, keep, nullptr, 0);
@@ -301,21 +244,6 @@ struct offer_list {
 
 extern "C" {
 
-int formatname_finding_severity(int kind) noexcept {
-    return kind == FORMATNAME_FINDING_NOT_DISTINCT || kind == FORMATNAME_FINDING_NOT_UTF8 ||
-                   kind == FORMATNAME_FINDING_OUTSIDE_VALUE
-               ? FORMATNAME_SEVERITY_ADVICE
-               : FORMATNAME_SEVERITY_ERROR;
-}
-
-const char *formatname_severity_name(int severity) noexcept {
-    switch (severity) {
-        case FORMATNAME_SEVERITY_ERROR: return "error";
-        case FORMATNAME_SEVERITY_ADVICE: return "advice";
-        default: return "unknown";
-    }
-}
-
 const char *formatname_element_kind_name(int kind) noexcept {
     switch (kind) {
         case FORMATNAME_ELEMENT_TEXT: return "text";
@@ -337,7 +265,7 @@ const formatname_description *formatname_describe_at(const char *text) noexcept 
 bool formatname_describe_element(const char *text, const char *keep, formatname_element *element) noexcept {
     if (text == nullptr || text[0] == '\0' || element == nullptr) return false;
     const piece p = read_piece(text, keep);
-    utf16_map map;
+    fn::utf16_map map;
     if (!map.build(reinterpret_cast<const unsigned char *>(text), p.length)) return false;
     *element = to_element(p, 0, map);
     return true;
@@ -374,7 +302,7 @@ formatname_explanation *refuse_long(formatname_explanation *x) noexcept {
 }
 
 struct landing_collector {
-    const utf16_map &map;
+    const fn::utf16_map &map;
     records<formatname_explained_finding> &out;
 };
 
@@ -398,7 +326,7 @@ int by_position(const void *a, const void *b) noexcept {
 
 // The findings of sizes and file systems, merged into the others by
 // position.
-bool add_landing(formatname_explanation &x, const request &r, const utf16_map &map,
+bool add_landing(formatname_explanation &x, const request &r, const fn::utf16_map &map,
                  records<formatname_explained_finding> &findings) noexcept {
     const fn::landing_request lr{x.text, x.length, x.elements, x.element_count, r.keep, r.destination_size, r.profile};
     landing_collector c{map, findings};
@@ -433,7 +361,7 @@ formatname_explanation *explain(const char *tmpl, const request &r) noexcept {
     x->length = std::strlen(tmpl);
     x->text = strndup(tmpl, x->length);
     if (r.destination_size != 0 && x->length > FORMATNAME_LONGEST_TEMPLATE) return refuse_long(x);
-    utf16_map map;
+    fn::utf16_map map;
     if (x->text == nullptr || !map.build(reinterpret_cast<const unsigned char *>(x->text), x->length)) {
         formatname_explanation_free(x);
         return nullptr;
