@@ -86,6 +86,32 @@ run SEQNUM_FILE="$scratch/seq" EVENTNAME=door -T 1700000000 --explain --json '#e
 check "explain: the number is shown" 0 'assert a[0]["preview"] == "door_00007", a'
 [[ $(cat "$scratch/seq") == 7 ]] && ok || bad "explain: nothing stored" "the sequence file changed: $(cat "$scratch/seq")"
 
+# A preview does not wait for a sequence file that a recorder holds: it
+# reads the number beside the lock and says so. The holder says "locked"
+# once it has the lock; the tool must answer within the time it still
+# holds it.
+printf '7\n' >"$scratch/seq"
+coproc holder { python3 -c '
+import fcntl, sys, time
+f = open(sys.argv[1], "r+")
+fcntl.lockf(f, fcntl.LOCK_EX)
+print("locked", flush=True)
+sys.stdin.readline()' "$scratch/seq"; }
+holder_in=${holder[1]}
+IFS= read -r -t 20 said <&"${holder[0]}"
+if [[ $said == locked ]]; then
+    run SEQNUM_FILE="$scratch/seq" EVENTNAME=door -T 1700000000 --explain --json '#e_#s'
+    check "explain: a held sequence file is not waited for" 0 '
+assert (a[0]["preview"], a[0]["sequence_held"]) == ("door_00007", True), a[0]'
+else
+    bad "explain: a held sequence file" "the holder did not take the lock"
+fi
+exec {holder_in}>&-
+wait "$holder_PID"
+run SEQNUM_FILE="$scratch/seq" EVENTNAME=door -T 1700000000 --explain --json '#e_#s'
+check "explain: a free sequence file is read as before" 0 '
+assert a[0]["preview"] == "door_00007" and "sequence_held" not in a[0], a[0]'
+
 # --- Templates from a file and from standard input -------------------------
 long=$(printf 'a%.0s' $(seq 1 65534))
 printf '%s\n%s' "-#e_#s" "${long}#s" >"$scratch/templates"

@@ -294,8 +294,9 @@ void answer(json::writer &w, const settings &s, request &r, const char *op) {
         timed = true;
     }
     formatname_context *ctx = nullptr;
+    bool held = false;
     if (preview) {
-        ctx = create_context(given);
+        ctx = create_preview_context(given, held);
         if (ctx == nullptr) {
             r.error = "cannot create the formatting context";
             return;
@@ -318,8 +319,10 @@ void answer(json::writer &w, const settings &s, request &r, const char *op) {
         w.text("name", x->preview, x->preview_length);
         w.member("length", x->preview_length);
         w.member("result", expand_result(*x));
+        if (held) w.member("sequence_held", true);
     } else {
         explanation_members(w, *x);
+        if (held) w.member("sequence_held", true);
     }
     w.end_object();
     formatname_explanation_free(x);

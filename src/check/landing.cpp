@@ -312,25 +312,25 @@ bool find_preview_landing(const landing_request &r, formatname_context *ctx, con
         // A 0 that more room turns into a name: the name does not fit.
         if (!p.expand(r.element_count, large, e)) return false;
         if (e.result > 0) {
-            const size_t k = p.first([&](size_t k) -> int {
-                if (!p.expand(k, r.destination_size, e)) return -1;
+            const size_t k = p.first([&](size_t n) -> int {
+                if (!p.expand(n, r.destination_size, e)) return -1;
                 if (e.result > 0) return 0;
-                if (!p.expand(k, large, e)) return -1;
+                if (!p.expand(n, large, e)) return -1;
                 return e.result > 0 ? 1 : 0;
             });
             if (k != 0 && !report(FORMATNAME_FINDING_DOES_NOT_FIT, k)) return false;
         }
     }
     if (part_long) {
-        const size_t k = p.first([&](size_t k) -> int {
-            if (!p.expand(k, r.destination_size, e)) return -1;
+        const size_t k = p.first([&](size_t n) -> int {
+            if (!p.expand(n, r.destination_size, e)) return -1;
             return too_long(e.text, std::strlen(e.text)) ? 1 : 0;
         });
         if (k != 0 && !report(FORMATNAME_FINDING_PART_TOO_LONG, k)) return false;
     }
     if (name_long) {
-        const size_t k = p.first([&](size_t k) -> int {
-            if (!p.expand(k, r.destination_size, e)) return -1;
+        const size_t k = p.first([&](size_t n) -> int {
+            if (!p.expand(n, r.destination_size, e)) return -1;
             return std::strlen(e.text) > longest_name ? 1 : 0;
         });
         if (k != 0 && !report(FORMATNAME_FINDING_NAME_TOO_LONG, k)) return false;
