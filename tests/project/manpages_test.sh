@@ -45,8 +45,9 @@ if ! diff -ru "$source/man/man3" "$scratch/man3" >"$scratch/diff"; then
 fi
 
 # No page shows Markdown's code marks: a reader of man sees the name in
-# bold, not in backticks.
-if marked=$(grep -l '`' "$source"/man/*.[137] "$source"/man/man3/*.3); then
+# bold, not in backticks (a lone one, as in the loader's "version
+# `FORMATNAME_1.1' not found", is the message's own).
+if marked=$(grep -lE '`[^`]*`' "$source"/man/*.[137] "$source"/man/man3/*.3); then
     fail "Markdown backticks in the manual pages: $marked"
 fi
 
