@@ -334,13 +334,20 @@ TEST_F(Languages, NoPageTextEscapesTranslation) {
     }
     for (int kind = 1; std::strcmp(formatname_finding_text(kind), formatname_finding_text(0)) != 0; ++kind)
         EXPECT_TRUE(bracketed(formatname_finding_text_in(kind, "qps"))) << formatname_finding_name(kind);
+    // The findings of names that land too, which are found after the
+    // others: their codes' descriptions as well as their advice.
+    size_t landing = 0;
     for (size_t i = 0; i < x->finding_count; ++i) {
         const formatname_explained_finding &f = x->findings[i];
         const char *advice = formatname_finding_advice_in(f.kind, f.description, x->language);
         if (advice[0] != '\0') {
             EXPECT_TRUE(bracketed(advice)) << formatname_finding_name(f.kind) << ": " << advice;
         }
+        if (f.description == nullptr) continue;
+        EXPECT_TRUE(bracketed(f.description->meaning)) << formatname_finding_name(f.kind) << ": " << f.description->code;
+        if (f.kind >= FORMATNAME_FINDING_DOES_NOT_FIT) ++landing;
     }
+    EXPECT_GT(landing, 0u) << "the template was to have codes that do not land";
     explanation empty = explain("", "qps");
     EXPECT_TRUE(bracketed(formatname_finding_text_in(empty->findings[0].kind, empty->language)));
 }

@@ -34,7 +34,8 @@ every='/rec/%Y%m%d_%H%M%S_%Ey%Ob_#e_#s_#S_#TC0_#TC_#XMQ1_#PWR:mom_#F_%Q_#m_#D3_#
 answers=$(serve -- \
     "{\"op\":\"explain\",\"id\":1,\"template\":\"$every\",\"preview\":false,\"language\":\"qps\"}" \
     "{\"op\":\"check\",\"id\":2,\"template\":\"\",\"language\":\"qps\"}" \
-    '{"op":"list","id":3,"all":true,"language":"qps"}')
+    '{"op":"list","id":3,"all":true,"language":"qps"}' \
+    '{"op":"check","id":4,"template":"%D_#e|#s","profile":"portable","language":"qps"}')
 python3 - "$answers" <<'PY' || status=1
 import json, sys
 bad = []
@@ -48,19 +49,23 @@ def description(where, d):
     if d['argument']:
         bracketed(where + ' argument', d['argument'])
 lines = [json.loads(l) for l in sys.argv[1].splitlines()]
-assert [a['answer'] for a in lines] == ['explain', 'check', 'list'], lines
+assert [a['answer'] for a in lines] == ['explain', 'check', 'list', 'check'], lines
 for a in lines:
     if a.get('language') != 'qps':
         bad.append(f'answer {a["id"]} says language {a.get("language")!r}')
-explain, check, listing = lines
+explain, check, listing, landing = lines
 for e in explain['elements']:
     description(f'element {e["text"]}', e['description'])
-for a in (explain, check):
+for a in (explain, check, landing):
     for f in a['findings']:
         bracketed(f'finding {f["kind"]}', f['message'])
         description(f'finding {f["kind"]}', f['description'])
+        if 'advice' in f:
+            bracketed(f'advice of {f["kind"]}', f['advice'])
 if not explain['findings'] or not check['findings']:
     bad.append('the templates were to have findings')
+if len([f for f in landing['findings'] if f.get('advice')]) < 2:
+    bad.append(f'the names that do not land were to have advice: {landing["findings"]}')
 for c in listing['codes']:
     description(c['code'], c['description'])
     bracketed(c['code'] + ' section_text', c['section_text'])
@@ -100,6 +105,19 @@ got=$(tool_env LC_MESSAGES=fr_FR "${tool[@]}" --check 'a_#TC0' 2>&1)
 [[ $got == *'ce code ne donne rien tel qu'"'"'il est écrit'* ]] || fail "--check in French: $got"
 got=$(tool_env LANGUAGE=it "${tool[@]}" --list --all 2>&1)
 [[ $got == *'#s     numero progressivo'*'numero progressivo modulo 100000, 5 cifre'* ]] || fail "--list --all in Italian: ${got:0:400}"
+# What to write instead, in the answer's language: --check's line, the
+# JSON of --serve, and a template file's character column.
+got=$(tool_env LANGUAGE=de "${tool[@]}" --check '%D_#s' 2>&1)
+[[ $got == *'der Name erhält Ordner, die die Vorlage nicht zeigt; %Y-%m-%d (oder %y%m%d) statt %D schreiben'* ]] ||
+    fail "--check's advice in German: $got"
+got=$(serve -- '{"op":"check","template":"%D#s","language":"fr"}')
+[[ $got == *'"advice":"écrivez %Y-%m-%d (ou %y%m%d) au lieu de %D"'* ]] || fail "advice in French: $got"
+templates=$(mktemp)
+trap 'rm -f "$templates"' EXIT
+printf '%s\n' 'x' 'é%D_#s' >"$templates"
+got=$(tool_env LANGUAGE=de "${tool[@]}" --explain --template-file "$templates" 2>&1)
+[[ $got == *":2:3: error bei Offset 2 (Zeichenspalte 2): %D: "*"statt %D schreiben"* ]] ||
+    fail "a template file's finding in German: $got"
 got=$(tool_env LC_ALL=C "${tool[@]}" --explain '%Y' 2>&1)
 [[ $got == *'%Y: year'* ]] || fail "--explain in the C locale: $got"
 
