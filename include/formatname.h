@@ -104,6 +104,14 @@ extern "C" {
  * version and file name (libformatname.so.2); within one major version
  * the table keeps its rows, their order and its size, and a host's program
  * built against any 1.x header runs with every later 1.x library.
+ *
+ * So a code added in a later minor version has no row in the table and is
+ * never in formatname_get_modifiers()'s list: formatname_list_all() offers
+ * it (its `offered` says whether this camera can supply its data now),
+ * formatname_describe() and the explanation describe it, and the tool's
+ * --list shows it after the table's rows. A page that builds its offer
+ * from formatname_list_all() offers every code of the library it runs
+ * with.
  */
 #define FORMATNAME_VERSION_MAJOR 1
 #define FORMATNAME_VERSION_MINOR 1
@@ -575,8 +583,10 @@ typedef struct formatname_modifier {
 #define FORMATNAME_MODIFIER_COUNT 111
 
 /*
- * Every code and modifier the library knows, in a fixed order. Hosts may
- * change `listed`; formatname_get_modifiers() honours what it finds.
+ * Every code and modifier of the published table, in a fixed order (codes
+ * added since are in formatname_list_all() alone, as the version rule
+ * above says). Hosts may change `listed`; formatname_get_modifiers()
+ * honours what it finds.
  */
 FORMATNAME_API extern formatname_modifier formatname_modifiers[FORMATNAME_MODIFIER_COUNT];
 
@@ -837,9 +847,12 @@ typedef struct formatname_offer {
                           * "optics" */
     const formatname_description *description; /* never null */
     bool offered;        /* formatname_get_modifiers() lists it on this
-                          * camera now; codes the engine expands without
-                          * a row there (the sequence numbers, "#c") are
-                          * false and work all the same */
+                          * camera now, or, for a code the table has no
+                          * row for (added in a later 1.x), this camera
+                          * can supply its data now; codes the engine
+                          * expands without being offered (the sequence
+                          * numbers, "#c", "%t") are false and work all
+                          * the same */
     const char *insert;  /* what a page inserts for it: the element of the
                           * description's example that uses the code
                           * ("#TC1"), insert_length bytes, not terminated

@@ -71,6 +71,21 @@ constexpr bool published_once() noexcept {
 }
 static_assert(published_once());
 
+// Every row is in the published order or marked as added since (the order
+// holds each code once, and as many codes as rows are marked published),
+// so a row left out of both does not build.
+constexpr size_t published_rows() noexcept {
+    size_t n = 0;
+    for (const fn::modifier_row &r : fn::all_rows) n += r.published ? 1 : 0;
+    return n;
+}
+constexpr bool published_as_marked() noexcept {
+    for (const size_t k : row_index)
+        if (!fn::all_rows[k].published) return false;
+    return published_rows() == std::size(row_index);
+}
+static_assert(published_as_marked(), "a row is neither in the published order nor marked .published = false");
+
 }  // namespace
 
 extern "C" {
@@ -130,6 +145,13 @@ const formatname_description *formatname_describe_row(int row) noexcept {
 }
 
 }  // extern "C"
+
+bool fn::offered_now(const modifier_row &r, const formatname_modifier *list) noexcept {
+    if (!r.published) return r.offer == listing::listed && (r.offered == nullptr || r.offered());
+    for (size_t i = 0; i <= FORMATNAME_MODIFIER_COUNT && list[i].listed; ++i)
+        if (list[i].text != nullptr && std::strcmp(list[i].text, r.description.code) == 0) return true;
+    return false;
+}
 
 const formatname_description *fn::longest_description(const char *text, size_t limit) noexcept {
     if (text == nullptr) return nullptr;
