@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The libformatname authors
-// The table of every code and modifier in its published order, and the
-// list of those this camera can supply. Everything else a row says (its
-// flags, its description, when it is offered) comes from the row of its
-// family: expand/families.h.
+// The table of every code and modifier in its published order, the list
+// of those this camera can supply, the descriptions (the rows', and those
+// of strftime's forms that no row has) and the one rule of what is offered
+// now. Everything else a row says (its flags, its description, when it is
+// offered) comes from the row of its family: expand/families.h.
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -145,6 +146,12 @@ const formatname_description *formatname_describe_row(int row) noexcept {
 }
 
 }  // extern "C"
+
+const formatname_description *fn::time_form(const char *code) noexcept {
+    for (const formatname_description &d : time_codes::other_forms)
+        if (std::strcmp(d.code, code) == 0) return &d;
+    return nullptr;
+}
 
 bool fn::offered_now(const modifier_row &r, const formatname_modifier *list) noexcept {
     if (!r.published) return r.offer == listing::listed && (r.offered == nullptr || r.offered());

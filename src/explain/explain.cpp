@@ -18,12 +18,7 @@
 
 namespace {
 
-
-const formatname_description *time_form(const char *code) noexcept {
-    for (const formatname_description &d : fn::time_codes::other_forms)
-        if (std::strcmp(d.code, code) == 0) return &d;
-    return nullptr;
-}
+using fn::time_form;
 
 // The description of a '%' code as strftime reads it: its E or O form,
 // else its conversion, whatever flags and width it has.
@@ -274,11 +269,6 @@ bool make_preview(formatname_explanation &x, const char *keep, formatname_contex
     }
 }
 
-// strftime's conversions that the engine hands on and no row has; the
-// whole offer lists them with the time codes. The E and O forms are
-// variants of their codes and are not listed.
-constexpr const char *extra_time_codes[] = {"%P", "%x", "%n"};
-
 // Adds one code to the whole offer.
 struct offer_list {
     formatname_offer *out;
@@ -403,7 +393,7 @@ size_t formatname_list_all(formatname_offer *offers, size_t capacity) noexcept {
             if (r.part == part)
                 offer.add(r.description.code, fn::section_name(part), &r.description, fn::offered_now(r, list));
         if (part == fn::section::time)
-            for (const char *code : extra_time_codes) offer.add(code, fn::section_name(part), time_form(code), false);
+            for (const char *code : fn::extra_time_codes) offer.add(code, fn::section_name(part), time_form(code), false);
     }
     formatname_release_modifiers(list);
     return offer.count;
