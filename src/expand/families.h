@@ -10,6 +10,7 @@
 #include "expand/dynamic_text.h"
 #include "expand/event_description.h"
 #include "expand/fan.h"
+#include "expand/humidity.h"
 #include "expand/network.h"
 #include "expand/own_codes.h"
 #include "expand/ptz.h"
@@ -23,7 +24,7 @@ namespace fn {
 inline constexpr auto all_rows =
     join_rows(own_codes::rows, time_codes::rows, context_fields::rows, event_description::rows, network::rows,
               ptz::rows, fan::rows, temperature::rows, day_night::rows, dynamic_text::rows, sensors::rows,
-              own_codes::unexpanded);
+              humidity::rows, own_codes::unexpanded);
 
 // A code names one row, and rows of one letter agree on the context and on
 // whether they tell files apart: both are looked up by the letter. That

@@ -33,7 +33,8 @@ namespace fn {
     X(dynamic_text, "dynamic text")     \
     X(mqtt, "MQTT")                     \
     X(sensor, "sensor")                 \
-    X(optics, "optics")
+    X(optics, "optics")                 \
+    X(humidity, "humidity")
 
 #define FORMATNAME_SECTION_ID(name, text) name,
 // unexpanded, last: the names of the catalogue that no modifier expands,
