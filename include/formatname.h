@@ -844,7 +844,7 @@ typedef struct formatname_offer {
     const char *section; /* "time", "text", "event", "sequence", "host
                           * value", "network", "PTZ", "temperature", "fan",
                           * "day/night", "dynamic text", "MQTT", "sensor",
-                          * "optics", "humidity" */
+                          * "optics" */
     const formatname_description *description; /* never null */
     bool offered;        /* formatname_get_modifiers() lists it on this
                           * camera now, or, for a code the table has no

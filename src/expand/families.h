@@ -10,7 +10,6 @@
 #include "expand/dynamic_text.h"
 #include "expand/event_description.h"
 #include "expand/fan.h"
-#include "expand/humidity.h"
 #include "expand/network.h"
 #include "expand/own_codes.h"
 #include "expand/ptz.h"
@@ -24,7 +23,7 @@ namespace fn {
 inline constexpr auto all_rows =
     join_rows(own_codes::rows, time_codes::rows, context_fields::rows, event_description::rows, network::rows,
               ptz::rows, fan::rows, temperature::rows, day_night::rows, dynamic_text::rows, sensors::rows,
-              humidity::rows, own_codes::unexpanded);
+              own_codes::unexpanded);
 
 // A code names one row, and rows of one letter agree on the context and on
 // whether they tell files apart: both are looked up by the letter. That

@@ -33,8 +33,7 @@ namespace fn {
     X(dynamic_text, "dynamic text")     \
     X(mqtt, "MQTT")                     \
     X(sensor, "sensor")                 \
-    X(optics, "optics")                 \
-    X(humidity, "humidity")
+    X(optics, "optics")
 
 #define FORMATNAME_SECTION_ID(name, text) name,
 // unexpanded, last: the names of the catalogue that no modifier expands,
