@@ -15,6 +15,7 @@
 #include "context/number_file.h"
 #include "copy_text.h"
 #include "context/sequence.h"
+#include "expand/name_rules.h"
 #include "formatname.h"
 #include "ignored.h"
 #include "sources/paths.h"
@@ -243,6 +244,7 @@ formatname_context *formatname_init(void) noexcept {
 void formatname_free(formatname_context *ctx) noexcept {
     if (ctx == nullptr) return;
     fn::forget_claims(ctx);
+    fn::forget_name_rules(ctx);
     std::free(ctx->seq_file_path);
     std::free(ctx->ip_address);
     std::free(ctx->host_name);

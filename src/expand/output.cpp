@@ -23,6 +23,30 @@ bool expansion::append_fixed(size_t n, const char *fmt, ...) noexcept {
     return true;
 }
 
+bool expansion::apply_rules(size_t start) noexcept {
+    const size_t n = pos_ - start;
+    const size_t percents = clean_value(raw_ + start, n, rules_);
+    // Doubled, a value's '%' stays one '%' through the time formatting
+    // instead of becoming a time code ("%D" would add folders).
+    if (percents != 0 && when_ != nullptr && when_->tv_sec > 0) {
+        if (!fits(percents)) {
+            pos_ = start;
+            return false;
+        }
+        char *const value = raw_ + start;
+        size_t to = n + percents;
+        for (size_t from = n; from > 0;) {
+            const char c = value[--from];
+            value[--to] = c;
+            if (c == '%') value[--to] = '%';
+        }
+        pos_ += percents;
+        quick_ = false;
+    }
+    marks_.set(start, pos_);
+    return true;
+}
+
 bool expansion::has_percent_long(const char *s, size_t n) noexcept { return std::memchr(s, '%', n) != nullptr; }
 
 bool expansion::append_decimal_otherwise(size_t n, int64_t value, char pad) noexcept {
