@@ -1016,7 +1016,8 @@ typedef struct formatname_offer {
 /*
  * Every code the engine expands, by section and within a section in a
  * fixed order, each with whether this camera's catalogue offers it now
- * (one formatname_get_modifiers() per call). Stores the first `capacity`
+ * (one formatname_get_modifiers() per call; a code added after the table
+ * was frozen asks its own probe). Stores the first `capacity`
  * into `offers` (null when capacity is 0) and returns how many there are
  * in all. Every pointer in the records is static. Returns 0 when memory
  * for the catalogue's list runs out.
