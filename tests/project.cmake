@@ -159,3 +159,13 @@ if(FORMATNAME_PYTHON AND NOT FORMATNAME_SANITIZE AND NOT FORMATNAME_THREAD_SANIT
             ${PROJECT_SOURCE_DIR} $<TARGET_FILE_DIR:formatname> $<TARGET_FILE_DIR:statuscache> ${FORMATNAME_PYTHON})
   set_tests_properties(packaging_doc PROPERTIES LABELS project)
 endif()
+
+# The source tarball, and the library built and tested from it. Once per
+# machine's build is enough: not in the sanitizer builds nor a cross build,
+# and it builds a tree of its own on two processors.
+if(NOT FORMATNAME_SANITIZE AND NOT FORMATNAME_THREAD_SANITIZER AND NOT CMAKE_CROSSCOMPILING)
+  add_test(NAME dist
+    COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/dist_test.sh
+            ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} 2)
+  set_tests_properties(dist PROPERTIES LABELS project PROCESSORS 2 TIMEOUT 1200)
+endif()
