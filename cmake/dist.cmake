@@ -87,6 +87,7 @@ foreach(f IN LISTS files)
     get_filename_component(dir "${dir}" DIRECTORY)
   endwhile()
 endforeach()
+# The MANIFEST's own license lines (REUSE-IgnoreStart).
 file(WRITE "${work}/${NAME}/${manifest_name}"
   "# SPDX-License-Identifier: MIT\n"
   "# SPDX-FileCopyrightText: 2026 The libformatname authors\n"
@@ -94,6 +95,7 @@ file(WRITE "${work}/${NAME}/${manifest_name}"
   "# the dist target of an unpacked tarball makes the same tarball from it.\n"
   "# time: ${epoch}\n"
   "${body}")
+# REUSE-IgnoreEnd
 foreach(f IN LISTS files)
   list(APPEND entries "${NAME}/${f}")
 endforeach()
