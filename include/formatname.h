@@ -106,9 +106,9 @@ extern "C" {
  * built against any 1.x header runs with every later 1.x library.
  */
 #define FORMATNAME_VERSION_MAJOR 1
-#define FORMATNAME_VERSION_MINOR 1
+#define FORMATNAME_VERSION_MINOR 2
 #define FORMATNAME_VERSION_PATCH 0
-#define FORMATNAME_VERSION "1.1.0"
+#define FORMATNAME_VERSION "1.2.0"
 
 /* The version of the loaded library, as FORMATNAME_VERSION writes it: a
  * static string, never null. */
@@ -443,6 +443,46 @@ FORMATNAME_API int formatstring_time64(char *dst, size_t size, const char *tmpl,
 FORMATNAME_API int formatname(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
                               const char *file_name) FORMATNAME_NOEXCEPT;
 
+/*
+ * Name rules: what an expansion does to the values that come from data
+ * (event and host names, descriptions, status cache texts, MQTT payloads,
+ * the dynamic text, every modifier's output), never to the template's own
+ * text. A template that names files on an SD card or a network share
+ * asks for them; one that names an overlay text, where a slash is wanted,
+ * does not.
+ */
+enum formatname_name_rules {
+    /* The default: every value byte for byte as it comes. */
+    FORMATNAME_NAMES_AS_IS = 0,
+    /* No value adds a folder, a "." or ".." part or a control character:
+     * in each value a '/', a NUL and each control character (bytes 1 to
+     * 31 and 127) become '_'; a '%' stays one '%' instead of being read as
+     * a time code; a part of the name that is "." or ".." and holds a
+     * byte of a value has that value's dots replaced by '_'. */
+    FORMATNAME_NAMES_SAFE = 1,
+    /* SAFE, and nothing that exFAT, FAT32, NTFS or an SMB share refuses:
+     * '\\', ':', '*', '?', '"', '<', '>' and '|' of a value become '_', a
+     * value's dots and blanks at the end of a part become '_', and a part
+     * whose name before its first dot is CON, PRN, AUX, NUL, COM1 to COM9
+     * or LPT1 to LPT9 (in any case) and holds a byte of a value has that
+     * byte replaced by '_'. Parts are cut by the slashes of the template's
+     * own text, before time formatting. Length is not changed: the checker
+     * reports parts that are too long (formatname_explain_with()). */
+    FORMATNAME_NAMES_PORTABLE = 2
+};
+
+/*
+ * Sets the name rules of every later expansion with ctx (formatstring*(),
+ * formatname(), a preview of formatname_explain*()); a nested dynamic
+ * text ("#D") counts as one value of the expansion that holds it. Returns
+ * true; false, with nothing changed, for a null ctx, a value outside enum
+ * formatname_name_rules, or no memory (a few bytes per context that has
+ * rules, released with the context). A context starts with
+ * FORMATNAME_NAMES_AS_IS; setting it back releases what the rules held.
+ * Threads: as every call with ctx; contexts without rules pay nothing.
+ */
+FORMATNAME_API bool formatname_set_name_rules(formatname_context *ctx, int rules) FORMATNAME_NOEXCEPT;
+
 /* ------------------------------------------------------------------------ */
 /* Sensor and optics values                                                 */
 /* ------------------------------------------------------------------------ */
@@ -699,8 +739,46 @@ enum {
     FORMATNAME_FINDING_EMPTY = 6,
     /* Bytes that are not UTF-8: the engine copies them as they are, a web
      * page cannot show them. One finding per run of such bytes. */
-    FORMATNAME_FINDING_NOT_UTF8 = 7
+    FORMATNAME_FINDING_NOT_UTF8 = 7,
+    /* The kinds below come only from formatname_explain_with(). */
+    /* The name does not fit the destination: the element where the
+     * expansion stops (error). */
+    FORMATNAME_FINDING_DOES_NOT_FIT = 8,
+    /* A part between slashes longer than the profile allows (error). */
+    FORMATNAME_FINDING_PART_TOO_LONG = 9,
+    /* The whole name longer than 4096 bytes (error). */
+    FORMATNAME_FINDING_NAME_TOO_LONG = 10,
+    /* A code whose value can hold a slash: more folders than the template
+     * shows (error), or a literal '/' the profile does not allow. */
+    FORMATNAME_FINDING_MAKES_FOLDERS = 11,
+    /* A code or text that can put a control character into the name
+     * (error). */
+    FORMATNAME_FINDING_CONTROL_CHARACTER = 12,
+    /* A part that is or can be "." or ".." (error). */
+    FORMATNAME_FINDING_DOT_PART = 13,
+    /* portable: a character that exFAT, FAT32, NTFS or SMB refuse, in the
+     * text or in what a code can give (error). */
+    FORMATNAME_FINDING_REFUSED_CHARACTER = 14,
+    /* portable: a part that ends, or can end, in a dot or a blank (error). */
+    FORMATNAME_FINDING_PART_END = 15,
+    /* portable: a part named CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9
+     * (error). */
+    FORMATNAME_FINDING_RESERVED_NAME = 16,
+    /* A value from outside the camera's own event system (MQTT, the
+     * dynamic text, user strings, preset names) in a path: set name rules
+     * (formatname_set_name_rules()) where the names are made (advice). */
+    FORMATNAME_FINDING_OUTSIDE_VALUE = 17,
+    /* The template is longer than FORMATNAME_LONGEST_TEMPLATE (error). */
+    FORMATNAME_FINDING_TOO_LONG = 18
 };
+
+/*
+ * What to write instead, for a finding of formatname_explain_with() on the
+ * code description (the finding's description; null for text): "%Y-%m-%d"
+ * for "%D", "%H%M%S" for "%T". A static string, never null; "" when there
+ * is nothing to say.
+ */
+FORMATNAME_API const char *formatname_finding_advice(int kind, const formatname_description *description) FORMATNAME_NOEXCEPT;
 
 /* How much a finding matters. */
 enum formatname_severity {
@@ -711,8 +789,8 @@ enum formatname_severity {
 };
 
 /* The severity of a finding kind: FORMATNAME_SEVERITY_ADVICE for
- * "not-distinct" and "not-utf8", FORMATNAME_SEVERITY_ERROR for every other
- * kind (and for one out of range). */
+ * "not-distinct", "not-utf8" and "outside-value", FORMATNAME_SEVERITY_ERROR
+ * for every other kind (and for one out of range). */
 FORMATNAME_API int formatname_finding_severity(int kind) FORMATNAME_NOEXCEPT;
 
 /* "error" or "advice"; "unknown" for a value out of range. A static
@@ -824,6 +902,68 @@ typedef struct formatname_explanation {
 FORMATNAME_API formatname_explanation *formatname_explain(const char *tmpl, const char *keep,
                                                           formatname_context *ctx,
                                                           const formatname_instant *when) FORMATNAME_NOEXCEPT;
+
+/*
+ * File system profiles: what the destination of a name refuses, for the
+ * findings of formatname_explain_with().
+ */
+enum formatname_profile {
+    /* Linux file systems: a part of at most 255 bytes, a name of at most
+     * 4096; slashes that make folders, control characters and "." or ".."
+     * parts from values are reported. */
+    FORMATNAME_PROFILE_POSIX = 0,
+    /* Also what exFAT, FAT32, NTFS and SMB shares refuse: the characters
+     * '\\' ':' '*' '?' '"' '<' '>' '|', a part ending in a dot or a blank,
+     * the names CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, and a part
+     * of more than 255 UTF-16 units. */
+    FORMATNAME_PROFILE_PORTABLE = 1
+};
+
+/* The longest template formatname_explain_with() explains, in bytes: no
+ * destination a host or the tool uses holds the name of a longer one. */
+#define FORMATNAME_LONGEST_TEMPLATE 65536
+
+/*
+ * How formatname_explain_with() explains. Set struct_size to
+ * sizeof(formatname_explain_options) and zero what is not used: the
+ * library reads only the first struct_size bytes, so a program built
+ * against an older header, with a shorter record, gets the defaults of the
+ * fields it does not know.
+ */
+typedef struct formatname_explain_options {
+    size_t struct_size;             /* sizeof(formatname_explain_options) */
+    const char *keep;               /* the keep list; null: none */
+    formatname_context *ctx;        /* null: no preview; touches no device
+                                     * or file */
+    const formatname_instant *when; /* null: now */
+    size_t destination_size;        /* the host's buffer; 0: 4096 */
+    int profile;                    /* enum formatname_profile */
+    const char *language;           /* null: LANGUAGE / LC_MESSAGES; "en",
+                                     * "de-CH", "de_CH.UTF-8" */
+} formatname_explain_options;
+
+/*
+ * formatname_explain() with options (null: all defaults), for a page that
+ * knows where its names go. Beside the findings of formatname_explain():
+ *   - the destination's size: with ctx the preview is expanded into
+ *     destination_size bytes, as the host's own call would be, and a
+ *     "does-not-fit" error covers the element where it stops fitting
+ *     (preview then holds what the expansion leaves); without ctx the
+ *     template's own text is measured;
+ *   - "part-too-long" and "name-too-long": a part between slashes over
+ *     255 bytes (portable: also over 255 UTF-16 units), a whole over 4096
+ *     bytes;
+ *   - what each code can give under the profile ("makes-folders",
+ *     "control-character", "dot-part", "refused-character",
+ *     "part-end", "reserved-name") and "outside-value" advice for a value
+ *     from outside the camera's event system in a path, each with what to
+ *     write instead (formatname_finding_advice()).
+ * A template longer than FORMATNAME_LONGEST_TEMPLATE is not read: the
+ * explanation holds its length, no elements, no preview and one
+ * "too-long" error. Null for a null tmpl, an unknown profile or no memory.
+ */
+FORMATNAME_API formatname_explanation *formatname_explain_with(
+    const char *tmpl, const formatname_explain_options *options) FORMATNAME_NOEXCEPT;
 
 /* Releases an explanation and all it holds; null does nothing. */
 FORMATNAME_API void formatname_explanation_free(formatname_explanation *explanation) FORMATNAME_NOEXCEPT;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace fn {
 
@@ -45,6 +46,10 @@ inline void put_fixed_digits(char *out, uint64_t v, size_t width) noexcept {
     }
     if (width != 0) out[0] = static_cast<char>('0' + v);
 }
+
+// n characters of a template from at, or fewer when the template ends
+// first: what a modifier whose count follows its number consumes.
+inline size_t within(const char *at, size_t n) noexcept { return strnlen(at, n); }
 
 inline bool is_decimal_digit(char c) noexcept { return c >= '0' && c <= '9'; }
 
@@ -113,6 +118,19 @@ namespace fn {
 // ULLONG_MAX. *end is set to the character after the number, or to text
 // when no digit was read (and the result is 0).
 unsigned long long scan_decimal(const char *text, const char **end) noexcept;
+
+// Reads an unsigned number as scanf's "%u" does (leading blanks, a sign,
+// decimal digits, the value cut to 32 bits), but without the undefined
+// behaviour scanf has for a number too large for its type: read as
+// strtoull reads it, saturated, in 64 bits on every target. False when no
+// digit is read.
+inline bool scan_unsigned(const char *text, unsigned &n) noexcept {
+    const char *end = nullptr;
+    const unsigned long long v = scan_decimal(text, &end);
+    if (end == text) return false;
+    n = static_cast<unsigned>(v);
+    return true;
+}
 
 // Reads a number as strtoll(text, &end, 10) does in the C locale on a
 // 64-bit camera: blanks, a sign, decimal digits, saturated at the limits of

@@ -434,6 +434,18 @@ done
 expect_stderr "refused: --json with --null" 2 "--null cannot be used with --json" -- -e x --json -0 --no-time '#s'
 expect_stderr "refused: --list with a template" 2 "--list takes no template, got 'x'" -- --list 'x'
 expect_stderr "refused: --check names the option" 2 "--check cannot be used with --event" -- --check -e x '#s'
+# Of several options that would do nothing, the first given is named.
+while IFS='|' read -r text args; do
+    read -r -a words <<<"$args"
+    expect_stderr "refused first: $args" 2 "$text" -- "${words[@]}"
+done <<'EOF_ROWS'
+--check cannot be used with --no-save|--check --no-save -e x #s
+--check cannot be used with --event|--check -e x --no-save #s
+--long goes with --list|--check --long -e x #s
+--list cannot be used with --keep|--list -k s -e x
+--serve takes no --template-file|--serve --template-file /dev/null --all
+--all goes with --list|--serve --all --template-file /dev/null
+EOF_ROWS
 
 # --- Names ended by NUL ------------------------------------------------------
 nul_out() { clean_env TZ=UTC LC_ALL=C ASAN_OPTIONS="${ASAN_OPTIONS:-}" "$tool" "$@" | od -An -c | tr -s ' \n' ' '; }
@@ -474,6 +486,18 @@ if [[ $rc == 0 && $out =~ ^formatname\ ([0-9]+\.[0-9]+\.[0-9]+)$'\n'libformatnam
 else
     bad "version" "expected the tool's and the library's version, a line each"
 fi
+# --help and --version act once the whole command line is read: whatever
+# comes before or after them, a fault of the line is still refused, and
+# --help wins over --version and over the mode's refusals.
+run --help
+help=$out
+for args in "--version --help" "--help --version" "-e x --help" "--check -e x --help" "--serve -h #s"; do
+    read -r -a words <<<"$args"
+    run "${words[@]}"
+    [[ $rc == 0 && $out == "$help" ]] && ok || bad "help after parsing: $args" "expected the usage, status 0"
+done
+expect_stderr "help after parsing: a bad option after it" 2 "unrecognized option '--bogus'" -- --help --bogus
+expect_stderr "version after parsing: a bad value after it" 2 "bad count: 'x'" -- --version -n x
 run --list
 if [[ $rc == 0 && ${out%%$'\n'*} == "%c" && $'\n'$out$'\n' == *$'\n#e\n'* && $'\n'$out$'\n' != *$'\n#F\n'* ]]; then
     ok

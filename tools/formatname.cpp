@@ -19,8 +19,9 @@
 // file's number could not be claimed (it and the files after it get no
 // name).
 //
-// main() reads the command line (options.cpp) and hands the settings to
-// one mode, a file each (expand.cpp, check.cpp, explain.cpp, serve.cpp,
+// main() reads the command line (options.cpp, from the option rows of
+// option_table.cpp, one per option) and hands the settings to one mode, a
+// file each (expand.cpp, check.cpp, explain.cpp, serve.cpp,
 // list.cpp); JSON output goes through one writer (json_output.h) and one
 // set of answers (answers.h), messages through messages.h.
 //

@@ -63,19 +63,14 @@ struct settings {
     const char *template_file = nullptr;
     bool debug = false;
     const char *status_file = nullptr;
-    // The first option given that only matters when templates are
-    // expanded, for refusing it next to --check and --list; 0: none.
-    int expansion_option = 0;
-    // The first option given that only matters when files are named, for
-    // refusing it next to --explain and --serve; 0: none.
-    int naming_option = 0;
 
     char **templates = nullptr;
     size_t template_count = 0;
 };
 
-// The settings of the command line. Prints --help or --version and exits,
-// or exits with status 2 after saying what is wrong.
+// The settings of the command line (the options are the rows of
+// option_table.h). Once all of it is read without fault, prints --help or
+// --version and exits; exits with status 2 after saying what is wrong.
 settings parse_arguments(int argc, char **argv);
 
 // Frees what parse_arguments() allocated (the templates of a template file).

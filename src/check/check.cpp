@@ -154,6 +154,28 @@ const char *formatname_finding_text(int kind) noexcept {
         return "the template is empty: it names no file";
     case FORMATNAME_FINDING_NOT_UTF8:
         return "bytes that are not UTF-8: a web page cannot show them";
+    case FORMATNAME_FINDING_DOES_NOT_FIT:
+        return "the name does not fit the destination from here on";
+    case FORMATNAME_FINDING_PART_TOO_LONG:
+        return "a part of the name between slashes is longer than file systems allow";
+    case FORMATNAME_FINDING_NAME_TOO_LONG:
+        return "the name is longer than 4096 bytes";
+    case FORMATNAME_FINDING_MAKES_FOLDERS:
+        return "this can hold a slash: the name gets folders the template does not show";
+    case FORMATNAME_FINDING_CONTROL_CHARACTER:
+        return "this can put a control character into the name";
+    case FORMATNAME_FINDING_DOT_PART:
+        return "this part of the name is or can be \".\" or \"..\"";
+    case FORMATNAME_FINDING_REFUSED_CHARACTER:
+        return "exFAT, FAT32, NTFS and SMB shares refuse a character this holds or can give";
+    case FORMATNAME_FINDING_PART_END:
+        return "exFAT, FAT32, NTFS and SMB shares refuse a part that ends in a dot or a blank";
+    case FORMATNAME_FINDING_RESERVED_NAME:
+        return "exFAT, FAT32, NTFS and SMB shares refuse this device name as a part";
+    case FORMATNAME_FINDING_OUTSIDE_VALUE:
+        return "a value from outside the camera's events goes into the path: set name rules where names are made";
+    case FORMATNAME_FINDING_TOO_LONG:
+        return "the template is longer than any destination: it cannot give a name";
     default:
         return "unknown finding";
     }
@@ -168,6 +190,17 @@ const char *formatname_finding_name(int kind) noexcept {
     case FORMATNAME_FINDING_NOT_DISTINCT: return "not-distinct";
     case FORMATNAME_FINDING_EMPTY: return "empty";
     case FORMATNAME_FINDING_NOT_UTF8: return "not-utf8";
+    case FORMATNAME_FINDING_DOES_NOT_FIT: return "does-not-fit";
+    case FORMATNAME_FINDING_PART_TOO_LONG: return "part-too-long";
+    case FORMATNAME_FINDING_NAME_TOO_LONG: return "name-too-long";
+    case FORMATNAME_FINDING_MAKES_FOLDERS: return "makes-folders";
+    case FORMATNAME_FINDING_CONTROL_CHARACTER: return "control-character";
+    case FORMATNAME_FINDING_DOT_PART: return "dot-part";
+    case FORMATNAME_FINDING_REFUSED_CHARACTER: return "refused-character";
+    case FORMATNAME_FINDING_PART_END: return "part-end";
+    case FORMATNAME_FINDING_RESERVED_NAME: return "reserved-name";
+    case FORMATNAME_FINDING_OUTSIDE_VALUE: return "outside-value";
+    case FORMATNAME_FINDING_TOO_LONG: return "too-long";
     default: return "unknown";
     }
 }

@@ -14,6 +14,7 @@
 #include "context/locked_file.h"
 #include "context/number_file.h"
 #include "context/sequence.h"
+#include "expand/name_rules.h"
 #include "formatname.h"
 #include "ignored.h"
 #include "sources/paths.h"
@@ -246,6 +247,7 @@ formatname_context *formatname_init(void) noexcept {
 void formatname_free(formatname_context *ctx) noexcept {
     if (ctx == nullptr) return;
     fn::forget_claims(ctx);
+    fn::forget_name_rules(ctx);
     std::free(ctx->seq_file_path);
     std::free(ctx->ip_address);
     std::free(ctx->host_name);

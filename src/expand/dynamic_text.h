@@ -13,11 +13,17 @@ step dynamic_text(expansion &, const char *) noexcept;
 step mqtt(expansion &, const char *) noexcept;
 
 inline constexpr modifier_row rows[] = {
-    {{"#XM", "payload (#XMP) or data text (#XMD) of MQTT topic N", "P or D, then N: the topic", "#XMP1_#s"},
-     section::mqtt, listing::listed, false, nullptr, read_mqtt, mqtt, false},
-    {{"#D", "the video source's dynamic text, itself expanded",
-      "N, optional: dynamic text number N instead, 1 or 2 digits", "#D_#s"},
-     section::dynamic_text, listing::listed, false, nullptr, read_dynamic_text, dynamic_text, true},
+    {.description = {"#XM", "payload (#XMP) or data text (#XMD) of MQTT topic N", "P or D, then N: the topic",
+                     "#XMP1_#s"},
+     .part = section::mqtt,
+     .read = read_mqtt,
+     .expand = mqtt},
+    {.description = {"#D", "the video source's dynamic text, itself expanded",
+                     "N, optional: dynamic text number N instead, 1 or 2 digits", "#D_#s"},
+     .part = section::dynamic_text,
+     .read = read_dynamic_text,
+     .expand = dynamic_text,
+     .needs_context = true},
 };
 
 }  // namespace fn::dynamic_text

@@ -81,6 +81,30 @@ bool expansion::append_fixed(size_t n, const char *fmt, ...) noexcept {
     return true;
 }
 
+bool expansion::apply_rules(size_t start) noexcept {
+    const size_t n = pos_ - start;
+    const size_t percents = clean_value(raw_ + start, n, rules_);
+    // Doubled, a value's '%' stays one '%' through the time formatting
+    // instead of becoming a time code ("%D" would add folders).
+    if (percents != 0 && when_ != nullptr && when_->tv_sec > 0) {
+        if (!fits(percents)) {
+            pos_ = start;
+            return false;
+        }
+        char *const value = raw_ + start;
+        size_t to = n + percents;
+        for (size_t from = n; from > 0;) {
+            const char c = value[--from];
+            value[--to] = c;
+            if (c == '%') value[--to] = '%';
+        }
+        pos_ += percents;
+        quick_ = false;
+    }
+    marks_.set(start, pos_);
+    return true;
+}
+
 bool expansion::has_percent_long(const char *s, size_t n) noexcept { return std::memchr(s, '%', n) != nullptr; }
 
 bool expansion::append_decimal_otherwise(size_t n, int64_t value, char pad) noexcept {
@@ -163,24 +187,28 @@ public:
     walk(expansion &x, const char *tmpl, const char *keep) noexcept
         : x_(x), tmpl_(tmpl), keep_(keep), tmpl_end_(tmpl + std::strlen(tmpl)) {}
 
-    // The call's result; dst is written as the result table says.
+    // The call's result; dst is written as the result table says. With
+    // name rules (ruled) each modifier's value goes through them.
+    template <bool ruled>
     [[gnu::always_inline]] int run() noexcept {
         // The template position is a local of this loop, not a member that
         // every char store might alias; the steps are inlined into it.
         const char *at = tmpl_;
         for (;;) {
-            if (!plain_text(at)) return overflow();
+            if (!plain_text(at)) return overflow<ruled>();
             outcome o;
             if (*at == '\0')
                 o = outcome::ended;
             else if (*at == '%')
                 o = own_time_code(at);
             else
-                o = modifier(at);
+                o = modifier<ruled>(at);
             switch (o) {
                 case outcome::go_on: break;
-                case outcome::ended: return final_stage();
-                case outcome::overflow: return overflow();
+                case outcome::ended:
+                    if constexpr (ruled) clean_parts(x_.raw_, x_.pos_, x_.marks_, x_.rules_);
+                    return final_stage();
+                case outcome::overflow: return overflow<ruled>();
                 case outcome::no_context: x_.dst_[0] = '\0'; return 0;
             }
         }
@@ -309,6 +337,7 @@ private:
 
     // The '#' at at: a kept letter, "##", a letter without a modifier, or
     // the family handler of its letter. A lone '#' at the end is dropped.
+    template <bool ruled>
     [[gnu::always_inline]] outcome modifier(const char *&at) noexcept {
         const char c1 = at[1];
         if (c1 == '\0') {
@@ -322,7 +351,13 @@ private:
         // A letter without a modifier stays as written.
         if (e.expand == nullptr) return copied(at, 2);
         if (e.needs_context && x_.ctx_ == nullptr) return outcome::no_context;
+        [[maybe_unused]] const size_t start = x_.pos_;
         const step s = e.expand(x_, at);
+        if constexpr (ruled) {
+            // What was appended before a piece that did not fit is in the
+            // raw text that the overflow stop leaves, too.
+            if (!x_.apply_rules(start)) return outcome::overflow;
+        }
         if (!s.go_on) return outcome::overflow;
         FORMATNAME_OBSERVE(at, s.consumed);
         at += s.consumed;
@@ -331,7 +366,9 @@ private:
 
     // The raw text as it stood before the piece that did not fit goes to
     // dst unformatted.
+    template <bool ruled>
     [[gnu::always_inline]] int overflow() noexcept {
+        if constexpr (ruled) clean_parts(x_.raw_, x_.pos_, x_.marks_, x_.rules_);
         copy_raw(x_.dst_, x_.raw_, x_.pos_);
         return 0;
     }
@@ -461,7 +498,26 @@ constexpr size_t stack_scratch_size = 4096;
     expansion_state state;
     expansion x(dst, size, raw, ctx, when, zone_read, state);
     if (time_out_of_range) x.set_time_out_of_range();
-    return walk(x, tmpl, keep).run();
+    return walk(x, tmpl, keep).run<false>();
+}
+
+// An expansion whose values go through name rules; out of line, so that
+// the expansion without them stays as it is.
+[[gnu::noinline]] int expand_ruled(char *dst, size_t size, char *raw, const char *tmpl, formatname_context *ctx,
+                                   const struct timeval *when, const char *keep, bool time_out_of_range,
+                                   bool *zone_read, int rules) noexcept {
+    if (size == 1 || tmpl == nullptr) {
+        dst[0] = '\0';
+        return 0;
+    }
+    stack_or_heap<unsigned char, stack_scratch_size / 8> marks(size / 8 + 1);
+    if (marks.get() == nullptr) return 0;
+    std::memset(marks.get(), 0, size / 8 + 1);
+    expansion_state state;
+    expansion x(dst, size, raw, ctx, when, zone_read, state);
+    if (time_out_of_range) x.set_time_out_of_range();
+    x.set_name_rules(rules, marks.get());
+    return walk(x, tmpl, keep).run<true>();
 }
 
 int expand_with_scratch(char *dst, size_t size, const char *tmpl, formatname_context *ctx,
@@ -469,6 +525,9 @@ int expand_with_scratch(char *dst, size_t size, const char *tmpl, formatname_con
                         bool *zone_read) noexcept {
     stack_or_heap<char, stack_scratch_size> scratch(size);
     if (scratch.get() == nullptr) return 0;
+    const int rules = rules_of(ctx);
+    if (rules != FORMATNAME_NAMES_AS_IS)
+        return expand_ruled(dst, size, scratch.get(), tmpl, ctx, when, keep, time_out_of_range, zone_read, rules);
     return expand_into(dst, size, scratch.get(), tmpl, ctx, when, keep, time_out_of_range, zone_read);
 }
 

@@ -11,14 +11,11 @@ element read_description(const char *at) noexcept;
 step description(expansion &, const char *) noexcept;
 
 inline constexpr modifier_row rows[] = {
-    {{"#E", "what fired the event, as a sentence from /etc/event_desc.list", "", "#E_#s"},
-     section::event,
-     listing::listed,
-     false,
-     nullptr,
-     read_description,
-     description,
-     true},
+    {.description = {"#E", "what fired the event, as a sentence from /etc/event_desc.list", "", "#E_#s"},
+     .part = section::event,
+     .read = read_description,
+     .expand = description,
+     .needs_context = true},
 };
 
 }  // namespace fn::event_description

@@ -6,21 +6,24 @@
 #pragma once
 
 #include "expand/context_fields.h"
+#include "expand/day_night.h"
 #include "expand/dynamic_text.h"
 #include "expand/event_description.h"
+#include "expand/fan.h"
 #include "expand/network.h"
 #include "expand/own_codes.h"
 #include "expand/ptz.h"
 #include "expand/row.h"
 #include "expand/sensors.h"
-#include "expand/temperature_fan_daynight.h"
+#include "expand/temperature.h"
 #include "expand/time_codes.h"
 
 namespace fn {
 
 inline constexpr auto all_rows =
     join_rows(own_codes::rows, time_codes::rows, context_fields::rows, event_description::rows, network::rows,
-              ptz::rows, temperature_fan_daynight::rows, dynamic_text::rows, sensors::rows, own_codes::unexpanded);
+              ptz::rows, fan::rows, temperature::rows, day_night::rows, dynamic_text::rows, sensors::rows,
+              own_codes::unexpanded);
 
 // A code names one row, and rows of one letter agree on the context and on
 // whether they tell files apart: both are looked up by the letter. That

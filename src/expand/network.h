@@ -13,19 +13,30 @@ step mac_tail(expansion &, const char *) noexcept;
 step mac_address(expansion &, const char *) noexcept;
 step host_name(expansion &, const char *) noexcept;
 
-constexpr modifier_row identity(formatname_description d, handler expand) noexcept {
-    return {d, section::network, listing::listed, false, nullptr, read_identity, expand, true};
-}
-
 inline constexpr modifier_row rows[] = {
-    identity({"#i",
-              "IP address: the first IPv4 address that is not loopback or link-local, else the first such IPv6 "
-              "address, else unknown",
-              "", "#i_#s"},
-             ip_address),
-    identity({"#m", "last three octets of the MAC address of eth0", "", "#m_#s"}, mac_tail),
-    identity({"#M", "MAC address of eth0", "", "#M_#s"}, mac_address),
-    identity({"#n", "host name", "", "#n_#s"}, host_name),
+    {.description = {"#i",
+                      "IP address: the first IPv4 address that is not loopback or link-local, else the first such "
+                      "IPv6 address, else unknown",
+                      "", "#i_#s"},
+     .part = section::network,
+     .read = read_identity,
+     .expand = ip_address,
+     .needs_context = true},
+    {.description = {"#m", "last three octets of the MAC address of eth0", "", "#m_#s"},
+     .part = section::network,
+     .read = read_identity,
+     .expand = mac_tail,
+     .needs_context = true},
+    {.description = {"#M", "MAC address of eth0", "", "#M_#s"},
+     .part = section::network,
+     .read = read_identity,
+     .expand = mac_address,
+     .needs_context = true},
+    {.description = {"#n", "host name", "", "#n_#s"},
+     .part = section::network,
+     .read = read_identity,
+     .expand = host_name,
+     .needs_context = true},
 };
 
 }  // namespace fn::network

@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "expand/bytes.h"
+#include "expand/name_rules.h"
 #include "formatname.h"
 #include "numbers.h"
 
@@ -146,6 +147,13 @@ public:
     bool *zone_read() const noexcept { return zone_read_; }
     expansion_state &state() noexcept { return state_; }
 
+    // Name rules for the values of this call (formatname_set_name_rules()),
+    // with the bits that mark which bytes of the raw text came from them.
+    void set_name_rules(int rules, unsigned char *marks) noexcept {
+        rules_ = rules;
+        marks_ = value_marks{marks};
+    }
+
 private:
     friend class walk;
 
@@ -175,6 +183,13 @@ private:
     bool *zone_read_;
     bool time_out_of_range_ = false;
     expansion_state &state_;
+    int rules_ = FORMATNAME_NAMES_AS_IS;
+    value_marks marks_{nullptr};
+
+    // The rules over the value a handler appended from `start` on; false
+    // when its '%' characters, doubled, leave it too long, and then the
+    // value is taken away.
+    bool apply_rules(size_t start) noexcept;
 
     // The two-digit and year codes ("%Y", "%m", "%d", "%H", "%M", "%S",
     // "%y") that the template put into the raw text, by position, while

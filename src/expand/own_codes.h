@@ -10,45 +10,41 @@
 namespace fn::own_codes {
 
 inline constexpr modifier_row rows[] = {
-    {{"%%", "a percent sign", "", "100%%_#s"}, section::text},
-    {{"%t", "the two characters %t (not a tab)", "", "%t_#s"}, section::text},
+    {.description = {"%%", "a percent sign", "", "100%%_#s"}, .part = section::text},
+    {.description = {"%t", "the two characters %t (not a tab)", "", "%t_#s"}, .part = section::text},
     {.description = {"%v", "milliseconds, 3 digits", "", "%v"}, .part = section::time, .distinguishes_files = true},
     {.description = {"%f", "hundredths of a second, 2 digits", "", "%f"},
      .part = section::time,
      .distinguishes_files = true},
-    {{"##", "a #", "", "##_#s"}, section::text},
+    {.description = {"##", "a #", "", "##_#s"}, .part = section::text},
 };
 
 inline constexpr char stays[] = "stays as written: no modifier expands it";
 inline constexpr char power[] = "read as #P, the preset name, and the text after it";
 
-constexpr modifier_row name(const char *text, const char *meaning = stays, bool marked = false) noexcept {
-    return {{text, meaning, "", ""}, section::unexpanded, listing::unlisted, marked};
-}
-
 inline constexpr modifier_row unexpanded[] = {
-    name("#F"),
-    name("#L"),
-    name("#WB", stays, true),
-    name("#WOS", stays, true),
-    name("#WTC", stays, true),
-    name("#WTF", stays, true),
-    name("#WIS", stays, true),
-    name("#op"),
-    name("#or"),
-    name("#PWR:mom", power),
-    name("#PWR:avg", power),
-    name("#PWR:max", power),
-    name("#AQPM1.0"),
-    name("#AQPM2.5"),
-    name("#AQPM4.0"),
-    name("#AQPM10.0"),
-    name("#AQTEMP"),
-    name("#AQHUM"),
-    name("#AQCO2"),
-    name("#AQNOX"),
-    name("#AQVOC"),
-    name("#AQAQI"),
+    {.description = {"#F", stays, "", ""}, .part = section::unexpanded, .offer = listing::unlisted},
+    {.description = {"#L", stays, "", ""}, .part = section::unexpanded, .offer = listing::unlisted},
+    {.description = {"#WB", stays, "", ""}, .part = section::unexpanded, .offer = listing::unlisted, .marked = true},
+    {.description = {"#WOS", stays, "", ""}, .part = section::unexpanded, .offer = listing::unlisted, .marked = true},
+    {.description = {"#WTC", stays, "", ""}, .part = section::unexpanded, .offer = listing::unlisted, .marked = true},
+    {.description = {"#WTF", stays, "", ""}, .part = section::unexpanded, .offer = listing::unlisted, .marked = true},
+    {.description = {"#WIS", stays, "", ""}, .part = section::unexpanded, .offer = listing::unlisted, .marked = true},
+    {.description = {"#op", stays, "", ""}, .part = section::unexpanded, .offer = listing::unlisted},
+    {.description = {"#or", stays, "", ""}, .part = section::unexpanded, .offer = listing::unlisted},
+    {.description = {"#PWR:mom", power, "", ""}, .part = section::unexpanded, .offer = listing::unlisted},
+    {.description = {"#PWR:avg", power, "", ""}, .part = section::unexpanded, .offer = listing::unlisted},
+    {.description = {"#PWR:max", power, "", ""}, .part = section::unexpanded, .offer = listing::unlisted},
+    {.description = {"#AQPM1.0", stays, "", ""}, .part = section::unexpanded, .offer = listing::unlisted},
+    {.description = {"#AQPM2.5", stays, "", ""}, .part = section::unexpanded, .offer = listing::unlisted},
+    {.description = {"#AQPM4.0", stays, "", ""}, .part = section::unexpanded, .offer = listing::unlisted},
+    {.description = {"#AQPM10.0", stays, "", ""}, .part = section::unexpanded, .offer = listing::unlisted},
+    {.description = {"#AQTEMP", stays, "", ""}, .part = section::unexpanded, .offer = listing::unlisted},
+    {.description = {"#AQHUM", stays, "", ""}, .part = section::unexpanded, .offer = listing::unlisted},
+    {.description = {"#AQCO2", stays, "", ""}, .part = section::unexpanded, .offer = listing::unlisted},
+    {.description = {"#AQNOX", stays, "", ""}, .part = section::unexpanded, .offer = listing::unlisted},
+    {.description = {"#AQVOC", stays, "", ""}, .part = section::unexpanded, .offer = listing::unlisted},
+    {.description = {"#AQAQI", stays, "", ""}, .part = section::unexpanded, .offer = listing::unlisted},
 };
 
 }  // namespace fn::own_codes

@@ -15,17 +15,37 @@ step tilt(expansion &, const char *) noexcept;
 step zoom_position(expansion &, const char *) noexcept;
 step zoom_magnification(expansion &, const char *) noexcept;
 
-constexpr modifier_row head(formatname_description d, handler expand) noexcept {
-    return {d, section::ptz, listing::listed, false, nullptr, read_ptz, expand, true};
-}
-
 inline constexpr modifier_row rows[] = {
-    head({"#x", "pan, degrees, %+.2f", "", "#x_#s"}, pan),
-    head({"#y", "tilt, degrees, %+.2f", "", "#y_#s"}, tilt),
-    head({"#z", "zoom position", "", "#z_#s"}, zoom_position),
-    head({"#Z", "zoom magnification, %.1f", "", "#Z_#s"}, zoom_magnification),
-    head({"#p", "preset number (nothing when negative)", "", "#p_#s"}, preset_number),
-    head({"#P", "preset name", "", "#P_#s"}, preset_name),
+    {.description = {"#x", "pan, degrees, %+.2f", "", "#x_#s"},
+     .part = section::ptz,
+     .read = read_ptz,
+     .expand = pan,
+     .needs_context = true},
+    {.description = {"#y", "tilt, degrees, %+.2f", "", "#y_#s"},
+     .part = section::ptz,
+     .read = read_ptz,
+     .expand = tilt,
+     .needs_context = true},
+    {.description = {"#z", "zoom position", "", "#z_#s"},
+     .part = section::ptz,
+     .read = read_ptz,
+     .expand = zoom_position,
+     .needs_context = true},
+    {.description = {"#Z", "zoom magnification, %.1f", "", "#Z_#s"},
+     .part = section::ptz,
+     .read = read_ptz,
+     .expand = zoom_magnification,
+     .needs_context = true},
+    {.description = {"#p", "preset number (nothing when negative)", "", "#p_#s"},
+     .part = section::ptz,
+     .read = read_ptz,
+     .expand = preset_number,
+     .needs_context = true},
+    {.description = {"#P", "preset name", "", "#P_#s"},
+     .part = section::ptz,
+     .read = read_ptz,
+     .expand = preset_name,
+     .needs_context = true},
 };
 
 }  // namespace fn::ptz

@@ -61,6 +61,27 @@ using probe = bool (*)() noexcept;
 // Whether the catalogue offers a code by default.
 enum class listing : uint8_t { listed, unlisted };
 
+// What a code's output can hold, as a set of bits: what the checker's file
+// system profiles and the expansion's name rules need to know of a code
+// without expanding it.
+enum class holds : uint8_t {
+    none = 0,
+    slash = 1U << 0,
+    colon = 1U << 1,
+    blank = 1U << 2,
+    control = 1U << 3,
+    non_ascii = 1U << 4,
+    // \ * ? " < > |: what the portable file systems refuse besides.
+    reserved = 1U << 5,
+};
+constexpr holds operator|(holds a, holds b) noexcept {
+    return static_cast<holds>(static_cast<uint8_t>(a) | static_cast<uint8_t>(b));
+}
+// Whether every bit of `bits` is in `set`.
+constexpr bool has(holds set, holds bits) noexcept {
+    return (static_cast<uint8_t>(set) & static_cast<uint8_t>(bits)) == static_cast<uint8_t>(bits);
+}
+
 struct modifier_row {
     // The code as the catalogue writes it ("#TC", "%Y", "##"), its
     // meaning, its argument and an example.
@@ -84,6 +105,11 @@ struct modifier_row {
     // The code gives two files of one second different names (a sequence
     // number, a fraction of a second, the file's own name).
     bool distinguishes_files = false;
+    // What the code's output can hold, and whether it is text from outside
+    // the camera's own event system (MQTT payloads, the dynamic text, user
+    // strings, preset names).
+    holds can_hold = holds::none;
+    bool from_outside = false;
 
     constexpr std::string_view code() const noexcept { return description.code; }
     // The byte after '#' that selects the handler, or '\0' for a row the

@@ -5,6 +5,7 @@
 // and the whole offer of codes by section. The elements come from the
 // engine's readers and the checker's reading of '%' codes, the findings
 // from the checker: nothing here knows a code's form.
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -243,10 +244,24 @@ bool collect_findings(const char *tmpl, size_t length, const char *keep, const u
     return ok;
 }
 
-// The name the template gives with the context's values, in as much room
-// as it takes up to a limit.
-bool make_preview(formatname_explanation &x, const char *keep, formatname_context *ctx,
-                  const formatname_instant *when) noexcept {
+// What an explanation is asked for.
+struct request {
+    const char *keep = nullptr;
+    formatname_context *ctx = nullptr;
+    const formatname_instant *when = nullptr;
+    // 0: the preview takes as much room as it needs, up to a limit, and
+    // nothing is said of sizes or file systems (formatname_explain()).
+    size_t destination_size = 0;
+    int profile = FORMATNAME_PROFILE_POSIX;
+};
+
+// The name the template gives with the context's values: in the
+// destination's size when one is given, else in as much room as it takes
+// up to a limit.
+bool make_preview(formatname_explanation &x, const request &r) noexcept {
+    const char *keep = r.keep;
+    formatname_context *ctx = r.ctx;
+    const formatname_instant *when = r.when;
     fn::event_time t{};
     if (when != nullptr) {
         t = {when->seconds, when->microseconds};
@@ -255,8 +270,8 @@ bool make_preview(formatname_explanation &x, const char *keep, formatname_contex
         clock_gettime(CLOCK_REALTIME, &now);
         t = {static_cast<int64_t>(now.tv_sec), static_cast<int64_t>(now.tv_nsec / 1000)};
     }
-    const size_t limit = (size_t{1} << 20) + 4 * x.length;
-    size_t size = 4096;
+    const size_t limit = r.destination_size != 0 ? r.destination_size : (size_t{1} << 20) + 4 * x.length;
+    size_t size = r.destination_size != 0 ? r.destination_size : 4096;
     for (;;) {
         char *dst = static_cast<char *>(std::malloc(size));
         if (dst == nullptr) return false;
@@ -308,8 +323,10 @@ struct offer_list {
 extern "C" {
 
 int formatname_finding_severity(int kind) noexcept {
-    return kind == FORMATNAME_FINDING_NOT_DISTINCT || kind == FORMATNAME_FINDING_NOT_UTF8 ? FORMATNAME_SEVERITY_ADVICE
-                                                                                         : FORMATNAME_SEVERITY_ERROR;
+    return kind == FORMATNAME_FINDING_NOT_DISTINCT || kind == FORMATNAME_FINDING_NOT_UTF8 ||
+                   kind == FORMATNAME_FINDING_OUTSIDE_VALUE
+               ? FORMATNAME_SEVERITY_ADVICE
+               : FORMATNAME_SEVERITY_ERROR;
 }
 
 const char *formatname_severity_name(int severity) noexcept {
@@ -356,8 +373,10 @@ void formatname_explanation_free(formatname_explanation *x) noexcept {
     std::free(x);
 }
 
-formatname_explanation *formatname_explain(const char *tmpl, const char *keep, formatname_context *ctx,
-                                           const formatname_instant *when) noexcept {
+namespace {
+
+formatname_explanation *explain(const char *tmpl, const request &r) noexcept {
+    const char *keep = r.keep;
     if (tmpl == nullptr) return nullptr;
     auto *x = static_cast<formatname_explanation *>(std::calloc(1, sizeof(formatname_explanation)));
     if (x == nullptr) return nullptr;
@@ -387,13 +406,47 @@ formatname_explanation *formatname_explain(const char *tmpl, const char *keep, f
     for (size_t i = 0; i < findings.count; ++i)
         if (findings.data[i].severity == FORMATNAME_SEVERITY_ERROR) ++x->error_count;
 
-    if (ok && ctx != nullptr) ok = make_preview(*x, keep, ctx, when);
+    if (ok && r.ctx != nullptr) ok = make_preview(*x, r);
     if (!ok) {
         formatname_explanation_free(x);
         return nullptr;
     }
     return x;
 }
+
+}  // namespace
+
+formatname_explanation *formatname_explain(const char *tmpl, const char *keep, formatname_context *ctx,
+                                           const formatname_instant *when) noexcept {
+    request r;
+    r.keep = keep;
+    r.ctx = ctx;
+    r.when = when;
+    return explain(tmpl, r);
+}
+
+// A field of the caller's options record, when the record is long enough
+// to hold it.
+#define FORMATNAME_OPTION(options, field, fallback)                                                \
+    ((options)->struct_size >= offsetof(formatname_explain_options, field) + sizeof((options)->field) \
+         ? (options)->field                                                                         \
+         : (fallback))
+
+formatname_explanation *formatname_explain_with(const char *tmpl, const formatname_explain_options *options) noexcept {
+    request r;
+    r.destination_size = 4096;
+    if (options != nullptr) {
+        r.keep = FORMATNAME_OPTION(options, keep, nullptr);
+        r.ctx = FORMATNAME_OPTION(options, ctx, nullptr);
+        r.when = FORMATNAME_OPTION(options, when, nullptr);
+        const size_t size = FORMATNAME_OPTION(options, destination_size, size_t{0});
+        if (size != 0) r.destination_size = size;
+        r.profile = FORMATNAME_OPTION(options, profile, int{FORMATNAME_PROFILE_POSIX});
+    }
+    if (r.profile != FORMATNAME_PROFILE_POSIX && r.profile != FORMATNAME_PROFILE_PORTABLE) return nullptr;
+    return explain(tmpl, r);
+}
+#undef FORMATNAME_OPTION
 
 size_t formatname_list_all(formatname_offer *offers, size_t capacity) noexcept {
     formatname_modifier *list = formatname_get_modifiers();

@@ -9,7 +9,6 @@
 
 #include "formatname.h"
 #include "sources/paths.h"
-#include "sources/probes.h"
 #include "sources/statuscache_query.h"
 
 namespace {
@@ -45,15 +44,3 @@ bool formatname_sensor_optics_lens_name_exist(void) noexcept {
 }
 
 }  // extern "C"
-
-bool fn::fan_status_exists() noexcept {
-    char status[fan_status_size];
-    query_fan_status(0, status);
-    return status[0] != '\0';
-}
-
-bool fn::day_night_exists() noexcept {
-    char state[daynight_size];
-    query_day_night(1, state, sizeof state);
-    return state[0] != '\0';
-}

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The libformatname authors
 // "#T": a temperature sensor, "#J": the image temperature or that of one
-// measurement area, "#U": a fan's status, "#dn": the day/night state of the
-// event's video source.
+// measurement area.
 //
 // How many template characters each consumes depends on what follows it,
 // and what it does not consume is copied as plain text, so the counts below
@@ -10,11 +9,11 @@
 // reaches past the template's end.
 #include <cstring>
 
-#include "expand/temperature_fan_daynight.h"
+#include "expand/temperature.h"
 #include "numbers.h"
 #include "sources/statuscache_query.h"
 
-namespace fn::temperature_fan_daynight {
+namespace fn::temperature {
 
 namespace {
 
@@ -23,21 +22,6 @@ namespace {
 constexpr size_t sensor_cap = 16;
 constexpr size_t degrees_cap = 10;
 
-// n characters from at, or fewer when the template ends first.
-size_t within(const char *at, size_t n) noexcept { return strnlen(at, n); }
-
-// Reads an unsigned number as scanf's "%u" does (leading blanks, a sign,
-// decimal digits, the value cut to 32 bits), but without the undefined
-// behaviour scanf has for a number too large for its type: read as
-// strtoull reads it, saturated, in 64 bits on every target. False when no digit is
-// read.
-bool scan_unsigned(const char *s, unsigned &n) noexcept {
-    const char *end = nullptr;
-    unsigned long long v = scan_decimal(s, &end);
-    if (end == s) return false;
-    n = static_cast<unsigned>(v);
-    return true;
-}
 
 // The whole-image temperature for 'C' or 'F', or no_temperature.
 int image_degrees(char letter) noexcept {
@@ -92,23 +76,7 @@ element read_image_temperature(const char *at) noexcept {
     return {3 + static_cast<size_t>(width), shape::whole, letter, static_cast<uint32_t>(number)};
 }
 
-// "#U": the fan number as scanf's "U%u" reads it.
-element read_fan_status(const char *at) noexcept {
-    if (at[2] == '\0') return {2, shape::unfinished};
-    // The usual form, one digit from 1: "#U1".
-    if (at[2] >= '1' && at[2] <= '9' && !is_decimal_digit(at[3])) return {3, shape::whole, '\0', static_cast<uint32_t>(at[2] - '0')};
-    unsigned n = 0;
-    if (!scan_unsigned(at + 2, n) || n == 0) return {3, shape::gives_nothing};
-    return {within(at, 2 + decimal_digits(n)), shape::whole, '\0', n};
-}
-
-// "#d" is a modifier only with its "n".
-element read_day_night(const char *at) noexcept {
-    if (at[2] != 'n') return {2, at[2] == '\0' ? shape::unfinished : shape::gives_nothing};
-    return {3, shape::whole, 'n'};
-}
-
-// Each handler reads its element with the reader above, inlined into it
+// The handlers read their element with the reader above, inlined into them
 // (flatten): a call per modifier for a few comparisons costs more than
 // they do.
 [[gnu::flatten]] step sensor_temperature(expansion &x, const char *at) noexcept {
@@ -133,20 +101,4 @@ element read_day_night(const char *at) noexcept {
     return degrees(x, query_area_temperature(static_cast<int32_t>(e.number)), e.consumed);
 }
 
-[[gnu::flatten]] step fan_status(expansion &x, const char *at) noexcept {
-    const element e = read_fan_status(at);
-    if (e.form != shape::whole) return {e.consumed, true};
-    char status[fan_status_size];
-    query_fan_status(e.number - 1, status);
-    return put(x, status, strnlen(status, sizeof status), e.consumed);
-}
-
-[[gnu::flatten]] step day_night(expansion &x, const char *at) noexcept {
-    const element e = read_day_night(at);
-    if (e.form != shape::whole) return {e.consumed, true};
-    char state[daynight_size];
-    query_day_night(static_cast<int32_t>(x.ctx()->video_source), state, sizeof state);
-    return put(x, state, strnlen(state, sizeof state), e.consumed);
-}
-
-}  // namespace fn::temperature_fan_daynight
+}  // namespace fn::temperature
