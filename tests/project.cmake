@@ -169,3 +169,9 @@ if(NOT FORMATNAME_SANITIZE AND NOT FORMATNAME_THREAD_SANITIZER AND NOT CMAKE_CRO
             ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} 2)
   set_tests_properties(dist PROPERTIES LABELS "project;release" PROCESSORS 2 TIMEOUT 1200)
 endif()
+
+# The Debian, Yocto and Buildroot packages against the CMake options, the
+# version and the license they build.
+add_test(NAME packaging_options
+  COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/packaging_options_test.sh ${PROJECT_SOURCE_DIR})
+set_tests_properties(packaging_options PROPERTIES LABELS project)
