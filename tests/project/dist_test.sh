@@ -79,8 +79,6 @@ tar -xzf "$tarball" -C "$scratch/unpacked" || { echo "FAIL: the tarball does not
 tree=$scratch/unpacked/$name
 git -C "$tree" rev-parse --git-dir >/dev/null 2>&1 && { echo "FAIL: a git tree around $tree"; exit 1; }
 options=(-DFORMATNAME_BENCHMARKS=OFF -DFORMATNAME_FUZZERS=OFF -DFORMATNAME_TESTS=ON)
-# The library's tests need no tool where the tree lets it be left out.
-grep -q 'option(FORMATNAME_TOOL ' "$tree/CMakeLists.txt" && options+=(-DFORMATNAME_TOOL=OFF)
 if ! cmake -S "$tree" -B "$scratch/build" "${options[@]}" >"$scratch/configure.log" 2>&1; then
     tail -n 40 "$scratch/configure.log"
     echo "FAIL: the unpacked tarball does not configure"
