@@ -63,6 +63,18 @@
  * the loader's reason. The file is opened once per description, without
  * blocking, and read only when it is a regular file of at most 64 KiB.
  *
+ * The status cache client library (libstatuscache.so.1) is not linked
+ * either: the first status cache query of the process takes its call
+ * sc_get_group from the program's own symbols (a host that links the
+ * client library, or defines the call, shares that copy with the library),
+ * else loads libstatuscache.so.1 from the loader's search path, once per
+ * process, and it stays loaded. The library declares it in ".note.dlopen"
+ * (feature "status-cache", priority "recommended"). Without it every
+ * status cache modifier gives what it gives without data, and the first
+ * query logs one warning for the process: "status cache: cannot load
+ * libstatuscache.so.1, the status cache modifiers give nothing: " and the
+ * loader's reason.
+ *
  * Logging goes to syslog(3) as the host has set it up, or to a function of
  * the host's (formatname_set_log_function()); the library never opens or
  * configures the log.

@@ -142,9 +142,13 @@ else
     echo "($desc is missing and cannot be created without root: skipped)"
 fi
 
+# The camera of the demo status cache: without one the tool's library
+# finds no status cache client and says so.
 section "The modifiers this camera offers (one a line; joined here)"
-printf '\n$ formatname --list\n'
-"$formatname" --list | paste -sd ' ' | fold -s -w 76 | sed 's/^/    /'
+list=(--list)
+[[ -f demo/statuscache.txt ]] && list=(--status-file demo/statuscache.txt --list)
+printf '\n$ formatname %s\n' "${list[*]}"
+"$formatname" "${list[@]}" | paste -sd ' ' | fold -s -w 76 | sed 's/^/    /'
 
 printf '\n== done. The tool is build-try/tools/formatname; try your own templates:\n'
 printf '   build-try/tools/formatname --help\n'

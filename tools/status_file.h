@@ -8,7 +8,7 @@
 namespace tool {
 
 // Loads the stand-in from the file at path; false, after saying why, when
-// it cannot be read.
+// the stand-in cannot be found or the file cannot be read.
 bool load_status_file(const char *path);
 
 }  // namespace tool

@@ -22,6 +22,7 @@
 #include <cstring>
 
 #include "copy_text.h"
+#include "dlopen_note.h"
 #include "expand/event_description.h"
 #include "sources/paths.h"
 
@@ -64,21 +65,11 @@ key_file_calls glib_calls;
 bool glib_loaded = false;
 pthread_once_t glib_once = PTHREAD_ONCE_INIT;
 
-// Packaging tools read the libraries a program loads on its own from this
-// ELF note (the dlopen metadata convention: vendor "FDO", type 0x407c0c0a,
-// a JSON array of features), so a camera image that ships the library
-// ships GLib too.
-__asm__(".pushsection .note.dlopen,\"a\",%note\n"
-        ".balign 4\n"
-        ".long 4\n"
-        ".long 2f - 1f\n"
-        ".long 0x407c0c0a\n"
-        ".asciz \"FDO\"\n"
-        "1: .asciz \"[{\\\"feature\\\":\\\"event-description\\\","
-        "\\\"description\\\":\\\"Event descriptions (#E) read from /etc/event_desc.list\\\","
-        "\\\"priority\\\":\\\"recommended\\\",\\\"soname\\\":[\\\"libglib-2.0.so.0\\\"]}]\"\n"
-        "2: .balign 4\n"
-        ".popsection\n");
+// GLib, declared for packaging tools: a camera image that ships the
+// library ships GLib too.
+FORMATNAME_DLOPEN_NOTE("[{\\\"feature\\\":\\\"event-description\\\","
+                       "\\\"description\\\":\\\"Event descriptions (#E) read from /etc/event_desc.list\\\","
+                       "\\\"priority\\\":\\\"recommended\\\",\\\"soname\\\":[\\\"libglib-2.0.so.0\\\"]}]");
 
 template <typename F>
 bool find(void *library, const char *name, F &call) noexcept {

@@ -6,13 +6,12 @@
 // reports.
 #pragma once
 
-#include <statuscache.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 #include "numbers.h"
+#include "sources/statuscache_client.h"
 
 namespace fn {
 
@@ -38,7 +37,7 @@ inline sc_item request(const char *key, uint64_t size, void *destination, int32_
 inline bool ask_group(const char *group, sc_item **list, std::span<sc_item> items) noexcept {
     for (size_t i = 0; i < items.size(); ++i) list[i] = &items[i];
     list[items.size()] = nullptr;
-    const int written = sc_get_group(group, list, 0);
+    const int written = status_cache_get_group()(group, list, 0);
     return written >= 0 && static_cast<size_t>(written) == items.size();
 }
 

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The libformatname authors
-# GLib is loaded at run time, not linked, and declared where packaging tools
-# look: the library's ELF note ".note.dlopen" (vendor FDO, type 0x407c0c0a)
-# holds a JSON array whose one feature names libglib-2.0.so.0, the library
-# has no NEEDED entry for GLib, and formatname.pc requires glib-2.0
-# privately.
+# GLib and the status cache client library are loaded at run time, not
+# linked, and declared where packaging tools look: the library's ELF notes
+# ".note.dlopen" (vendor FDO, type 0x407c0c0a) hold JSON arrays of
+# features, one naming libglib-2.0.so.0 and one libstatuscache.so.1, the
+# library has no NEEDED entry for either, and formatname.pc requires
+# glib-2.0 privately.
 #
 # Usage: dlopen_note_test.sh LIBRARY PKGCONFIG_FILE PYTHON
 set -u
@@ -68,27 +69,33 @@ while len(note) >= 12:
     found.append((note[12:12 + namesz], kind, note[name_end:name_end + descsz]))
     note = note[name_end + ((descsz + 3) & ~3):]
 notes = [d for n, k, d in found if n == b"FDO\0" and k == 0x407c0c0a]
-if len(notes) != 1:
-    sys.exit("FAIL: %d dlopen notes, not 1" % len(notes))
-desc = notes[0]
-if not desc.endswith(b"\0") or b"\0" in desc[:-1]:
-    sys.exit("FAIL: the note's JSON is not one NUL-terminated string")
-features = json.loads(desc[:-1].decode())
+if not notes:
+    sys.exit("FAIL: no dlopen note")
 want = {"feature", "description", "priority", "soname"}
-if not isinstance(features, list) or len(features) != 1 or set(features[0]) != want:
-    sys.exit("FAIL: the note is not one feature with %s: %r" % (sorted(want), features))
-f = features[0]
-if f["soname"] != ["libglib-2.0.so.0"]:
-    sys.exit("FAIL: soname %r" % f["soname"])
-if f["priority"] not in ("required", "recommended", "suggested"):
-    sys.exit("FAIL: priority %r" % f["priority"])
-if not f["feature"] or not f["description"]:
-    sys.exit("FAIL: empty feature or description")
+features = []
+for desc in notes:
+    if not desc.endswith(b"\0") or b"\0" in desc[:-1]:
+        sys.exit("FAIL: a note's JSON is not one NUL-terminated string")
+    array = json.loads(desc[:-1].decode())
+    if not isinstance(array, list) or not array:
+        sys.exit("FAIL: a note is not a JSON array of features: %r" % array)
+    features += array
+for f in features:
+    if not isinstance(f, dict) or set(f) != want:
+        sys.exit("FAIL: a feature without exactly %s: %r" % (sorted(want), f))
+    if f["priority"] not in ("required", "recommended", "suggested"):
+        sys.exit("FAIL: priority %r" % f["priority"])
+    if not f["feature"] or not f["description"]:
+        sys.exit("FAIL: empty feature or description: %r" % f)
+sonames = sorted(tuple(f["soname"]) for f in features)
+if sonames != [("libglib-2.0.so.0",), ("libstatuscache.so.1",)]:
+    sys.exit("FAIL: the features load %r, not GLib and the status cache client, one each" % sonames)
 PY
 
 needed=$(readelf -dW "$lib" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 grep -q 'libglib' <<<"$needed" && fail "the library links GLib: $needed"
+grep -q 'libstatuscache' <<<"$needed" && fail "the library links the status cache client: $needed"
 grep -qx 'Requires.private: glib-2.0' "$pc" || fail "$pc does not require glib-2.0 privately"
 
-[[ $status == 0 ]] && echo "dlopen note: libglib-2.0.so.0 declared in .note.dlopen and formatname.pc"
+[[ $status == 0 ]] && echo "dlopen note: libglib-2.0.so.0 and libstatuscache.so.1 declared in .note.dlopen"
 exit $status

@@ -59,15 +59,30 @@ for page in "$source"/man/man3/*.3; do
 done
 [[ -f $share/bash-completion/completions/formatname ]] || fail "no bash completion in $share"
 
-# The stand-in: only in the library's own folder, and found from there.
+# The status cache client library is the camera's, found when first
+# needed: the installed library links none and names no folder to search.
+dynamic=$(readelf -d "$lib/libformatname.so.1")
+grep -E '\((RUNPATH|RPATH)\)' <<<"$dynamic" && fail "the installed library names folders to search"
+grep -E '\(NEEDED\).*libstatuscache' <<<"$dynamic" && fail "the installed library links the status cache client"
+
+# The stand-in: installed only when the build asks, only into the
+# library's own folder, without a development link.
+standin=
+if [[ -e $build/platform/statuscache ]]; then
+    standin=$lib/formatname/libstatuscache.so.1
+    asked=$(sed -n 's/^FORMATNAME_INSTALL_STANDIN:BOOL=//p' "$build/CMakeCache.txt")
+    case ${asked^^} in
+    ON | TRUE | YES | 1) [[ -f $standin ]] || fail "FORMATNAME_INSTALL_STANDIN=$asked, and no $standin" ;;
+    *) [[ ! -e $standin ]] || fail "the stand-in is installed without FORMATNAME_INSTALL_STANDIN" ;;
+    esac
+    # The cases below have it installed, as the option installs it.
+    DESTDIR=$dest cmake --install "$build" --component standin >>"$scratch/install.log" 2>&1 ||
+        { cat "$scratch/install.log"; fail "cmake --install --component standin"; }
+    [[ -f $standin ]] || fail "no stand-in in $lib/formatname after installing its component"
+    [[ ! -e $lib/formatname/libstatuscache.so ]] || fail "a development link to the stand-in"
+fi
 shadow=$(find "$dest" -name 'libstatuscache.so*' ! -path "$lib/formatname/*")
 [[ -z $shadow ]] || fail "the status cache stand-in lies outside $lib/formatname: $shadow"
-if [[ -e $build/platform/statuscache ]]; then
-    [[ -f $lib/formatname/libstatuscache.so.1 ]] || fail "no stand-in in $lib/formatname"
-    [[ ! -e $lib/formatname/libstatuscache.so ]] || fail "a development link to the stand-in"
-    runpath=$(readelf -d "$lib/libformatname.so.1" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
-    [[ $runpath == '$ORIGIN/formatname' ]] || fail "the library's RUNPATH is '$runpath'"
-fi
 
 run_installed() {
     LD_LIBRARY_PATH=$lib TZ=UTC "${emulator[@]}" "$@"
@@ -94,20 +109,109 @@ out=$(run_installed "$scratch/cmake-consumer/consumer") || fail "consumer built 
 [[ $out == rec_20231114_221320.250.jpg ]] || fail "consumer built with find_package printed '$out'"
 
 # The installed tool runs from the installed library, which its RUNPATH
-# names: no LD_LIBRARY_PATH, no ldconfig.
+# names: no LD_LIBRARY_PATH, no ldconfig. It links no status cache.
 out=$(env -u LD_LIBRARY_PATH "${emulator[@]}" "$bin/formatname" --no-time 'installed') || fail "installed tool did not run"
 [[ $out == installed ]] || fail "installed tool printed '$out'"
 loaded=$(env -u LD_LIBRARY_PATH LD_TRACE_LOADED_OBJECTS=1 "${emulator[@]}" "$bin/formatname" |
     grep -E 'libformatname|libstatuscache')
-[[ -n $loaded ]] || fail "the installed tool's loader lists neither libformatname nor libstatuscache"
-[[ $(grep -c "=> $dest" <<<"$loaded") == $(grep -c . <<<"$loaded") ]] ||
-    fail "the installed tool loads libraries from outside $dest: $loaded"
+[[ $loaded == *"libformatname.so.1 => $dest/"* ]] || fail "the installed tool does not load the installed library: $loaded"
+[[ $loaded != *libstatuscache* ]] || fail "the installed tool links a status cache client: $loaded"
+
+# Which status cache client answers. The camera's image has its own
+# libstatuscache.so.1 beside the library: here a real-looking one in $lib,
+# found for the whole program (as the image's library folder is) through
+# the host's DT_RPATH, which the loader searches after a library's own
+# RUNPATH. It answers the preset "Camera"; the stand-in in $lib/formatname
+# holds nothing.
+if [[ -n $standin ]]; then
+    host_src=$source/tests/project/statuscache_host
+    client_include=$source/platform/statuscache/include
+    host_cc() {
+        local name=$1
+        shift
+        # shellcheck disable=SC2086
+        "$cc" -std=c99 -Wall -Wextra -Werror $extra -I"$inc" -I"$client_include" "$@" -o "$scratch/$name" \
+            -L"$lib" -lformatname -pthread -Wl,--disable-new-dtags -Wl,-rpath,"$lib" ||
+            fail "building the host $name"
+    }
+    # What a host prints for the template "[#P]" (see host.c).
+    host_run() {
+        out=$(env -u LD_LIBRARY_PATH "${emulator[@]}" "$scratch/$1" '[#P]') || fail "the host $1 did not run: $out"
+    }
+    has_line() { grep -qxF -- "$2" <<<"$out" || fail "$1: no line '$2' in: $out"; }
+    lacks() { ! grep -qE -- "$2" <<<"$out" || fail "$1: '$2' in: $out"; }
+
+    host_cc host "$host_src/host.c"
+    host_cc host-defining-the-call "$host_src/host.c" "$host_src/camera_statuscache.c" -DCLIENT_COUNTS_QUERIES \
+        -DPRESET_NAME='"Host"'
+
+    # No client library on the search path: nothing, and one line saying why.
+    case="without a client library"
+    host_run host
+    has_line "$case" "expanded: []"
+    has_line "$case" "log 4: status cache: cannot load libstatuscache.so.1, the status cache modifiers give nothing: libstatuscache.so.1: cannot open shared object file: No such file or directory"
+    [[ $(grep -c '^log ' <<<"$out") == 1 ]] || fail "$case: not one log line: $out"
+    lacks "$case" "^mapped:"
+
+    # The camera's library beside ours: it answers, never the stand-in.
+    # shellcheck disable=SC2086
+    "$cc" -std=c99 -Wall -Wextra -Werror $extra -shared -fPIC -Wl,-soname,libstatuscache.so.1 \
+        -I"$client_include" "$host_src/camera_statuscache.c" -o "$lib/libstatuscache.so.1" ||
+        fail "building the camera's client library"
+    case="the camera's library beside ours"
+    host_run host
+    has_line "$case" "expanded: [Camera]"
+    has_line "$case" "mapped: $lib/libstatuscache.so.1"
+    lacks "$case" "^log |/formatname/libstatuscache"
+
+    # A host that links the camera's library: the library queries that copy.
+    case="a host linking the camera's library"
+    host_cc host-linking-the-client "$host_src/host.c" -DCLIENT_COUNTS_QUERIES "$lib/libstatuscache.so.1"
+    host_run host-linking-the-client
+    has_line "$case" "expanded: [Camera]"
+    has_line "$case" "mapped: $lib/libstatuscache.so.1"
+    lacks "$case" "^log |/formatname/libstatuscache|^queries: 0$"
+    grep -q '^queries: [0-9]' <<<"$out" || fail "$case: no query count: $out"
+
+    # A host that defines the call itself: its own copy answers, and no
+    # client library is loaded.
+    case="a host defining the call"
+    host_run host-defining-the-call
+    has_line "$case" "expanded: [Host]"
+    lacks "$case" "^log |^mapped:|^queries: 0$"
+    grep -q '^queries: [0-9]' <<<"$out" || fail "$case: no query count: $out"
+
+    # The installed tool: the camera's library answers it too. Its
+    # --status-file needs the stand-in (LD_LIBRARY_PATH naming its folder),
+    # and says what it found instead.
+    printf '[PTZ_PRESET_IS1]\nPRESET_NAME = text:Gate\nPRESET_NBR = int:2\n' >"$scratch/status.txt"
+    tool_run() {
+        out=$(LD_LIBRARY_PATH=$1 "${emulator[@]}" "$bin/formatname" -e x -v 1 --no-time "${@:2}" 2>&1)
+    }
+    tool_run "$lib" '[#P]' || fail "the installed tool with the camera's library: $out"
+    [[ $out == '[Camera]' ]] || fail "the installed tool with the camera's library printed '$out'"
+    tool_run "$lib/formatname" --status-file "$scratch/status.txt" '[#P]' ||
+        fail "the installed tool with the stand-in: $out"
+    [[ $out == '[Gate]' ]] || fail "the installed tool with the stand-in printed '$out'"
+    tool_run "$lib" --status-file "$scratch/status.txt" '[#P]' && fail "--status-file with the camera's library ran"
+    [[ $out == *"--status-file needs the status cache stand-in; the status cache client library $lib/libstatuscache.so.1 has no sc_stub_load_file"* ]] ||
+        fail "--status-file with the camera's library said '$out'"
+    rm "$lib/libstatuscache.so.1"
+    tool_run "$lib" --status-file "$scratch/status.txt" '[#P]' && fail "--status-file without a client library ran"
+    [[ $out == *"--status-file needs the status cache stand-in, and libstatuscache.so.1 cannot be loaded"* ]] ||
+        fail "--status-file without a client library said '$out'"
+fi
 grep -qx 'Requires.private: glib-2.0' "$lib/pkgconfig/formatname.pc" ||
     fail "the installed formatname.pc does not require glib-2.0 privately"
 
-# Uninstall, under the same DESTDIR: every file the install wrote is gone.
+# Uninstall, under the same DESTDIR: every file the install wrote is gone
+# (the stand-in's component keeps a manifest of its own).
 DESTDIR=$dest cmake --build "$build" --target uninstall >"$scratch/uninstall.log" 2>&1 ||
     { cat "$scratch/uninstall.log"; fail "the uninstall target"; }
+if [[ -n $standin ]]; then
+    DESTDIR=$dest cmake -DMANIFEST="$build/install_manifest_standin.txt" -P "$source/cmake/uninstall.cmake" \
+        >>"$scratch/uninstall.log" 2>&1 || { cat "$scratch/uninstall.log"; fail "uninstalling the stand-in"; }
+fi
 left=$(find "$dest" ! -type d)
 [[ -z $left ]] || fail "files left after uninstall: $left"
 echo "install: header, library, pkg-config and CMake package work from $dest$prefix; uninstall removes them"
