@@ -87,7 +87,8 @@ done
 
 echo "== debian: lintian"
 # Errors and warnings fail; the other tags are shown.
-if ! lintian --display-info --pedantic --fail-on error,warning --no-tag-display-limit \
+# The overrides in the package (each says why) are shown too, as O: lines.
+if ! lintian --display-info --pedantic --show-overrides --fail-on error,warning --tag-display-limit 0 \
         "$dsc" "$changes" >"$work/lintian.log" 2>&1; then
     cat "$work/lintian.log"
     fail "lintian"
@@ -95,7 +96,7 @@ fi
 if [[ -s $work/lintian.log ]]; then
     cat "$work/lintian.log"
 fi
-echo "== debian: lintian: $(grep -c '^[EW]:' "$work/lintian.log" || true) errors or warnings, $(grep -c '^[IP]:' "$work/lintian.log" || true) informational or pedantic tags"
+echo "== debian: lintian: $(grep -c '^[EW]:' "$work/lintian.log" || true) errors or warnings, $(grep -c '^[IP]:' "$work/lintian.log" || true) informational or pedantic tags, $(grep -c '^O:' "$work/lintian.log" || true) overridden"
 
 echo "== debian: the packages in a scratch root"
 root=$work/root
