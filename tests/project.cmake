@@ -170,6 +170,13 @@ if(NOT FORMATNAME_SANITIZE AND NOT FORMATNAME_THREAD_SANITIZER AND NOT CMAKE_CRO
   set_tests_properties(dist PROPERTIES LABELS "project;release" PROCESSORS 2 TIMEOUT 1200)
 endif()
 
+# The Debian package's symbols file against the built library's symbols
+# and version nodes.
+add_test(NAME debian_symbols
+  COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/debian_symbols_test.sh
+          $<TARGET_FILE:formatname> ${PROJECT_SOURCE_DIR}/packaging/debian/libformatname1.symbols)
+set_tests_properties(debian_symbols PROPERTIES LABELS project)
+
 # The Debian, Yocto and Buildroot packages against the CMake options, the
 # version and the license they build.
 add_test(NAME packaging_options
