@@ -23,16 +23,19 @@ set(manifest_name MANIFEST)
 set(files "")
 set(epoch "")
 if(DIST_GIT AND EXISTS "${SOURCE}/.git")
+  # The checkout may belong to another user than the one who runs dist (the
+  # suite run as an ordinary user on root's tree), which git refuses unless
+  # told it is safe: it is only read here.
   # One name a line; git quotes a name that holds a line end, a tab, a
   # quote or a backslash, which no file of ours does.
-  execute_process(COMMAND ${DIST_GIT} -C "${SOURCE}" -c core.quotePath=off ls-files
+  execute_process(COMMAND ${DIST_GIT} -C "${SOURCE}" -c safe.directory=* -c core.quotePath=off ls-files
     OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "dist: git ls-files failed in ${SOURCE}")
   endif()
   string(REPLACE ";" "\\;" listing "${listing}")
   string(REPLACE "\n" ";" files "${listing}")
-  execute_process(COMMAND ${DIST_GIT} -C "${SOURCE}" log -1 --format=%ct
+  execute_process(COMMAND ${DIST_GIT} -C "${SOURCE}" -c safe.directory=* log -1 --format=%ct
     OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     set(epoch "")

@@ -44,7 +44,7 @@ read -r _ _ _ flags t0 t1 t2 t3 <<<"$header"
 if [[ -n ${SOURCE_DATE_EPOCH:-} ]]; then
     want_time=$SOURCE_DATE_EPOCH
 elif [[ -e $source/.git ]]; then
-    want_time=$(git -C "$source" log -1 --format=%ct)
+    want_time=$(git -C "$source" -c safe.directory=* log -1 --format=%ct)
 else
     want_time=$(sed -n 's/^# time: \([0-9]*\)$/\1/p' "$source/MANIFEST")
 fi
