@@ -86,15 +86,17 @@ for p in libformatname1 libformatname-dev formatname-tools; do
 done
 
 echo "== debian: lintian"
-# Errors and warnings fail; the other tags are shown.
-# The overrides in the package (each says why) are shown too, as O: lines.
-if ! lintian --display-info --pedantic --show-overrides --fail-on error,warning --tag-display-limit 0 \
+# Errors and warnings fail; the other tags are shown, and the overrides in
+# the package (each says why) as O: lines, which lintian would count as
+# failures if it judged (hence the judgement here).
+if ! lintian --display-info --pedantic --show-overrides --fail-on none --tag-display-limit 0 \
         "$dsc" "$changes" >"$work/lintian.log" 2>&1; then
     cat "$work/lintian.log"
-    fail "lintian"
+    fail "lintian did not run"
 fi
-if [[ -s $work/lintian.log ]]; then
-    cat "$work/lintian.log"
+grep -v '^running with root privileges' "$work/lintian.log" || true
+if grep -q '^[EW]:' "$work/lintian.log"; then
+    fail "lintian: errors or warnings"
 fi
 echo "== debian: lintian: $(grep -c '^[EW]:' "$work/lintian.log" || true) errors or warnings, $(grep -c '^[IP]:' "$work/lintian.log" || true) informational or pedantic tags, $(grep -c '^O:' "$work/lintian.log" || true) overridden"
 
