@@ -21,6 +21,11 @@ ensure_packages cmake g++ make pkg-config googletest libgtest-dev libgmock-dev \
     libbenchmark-dev libglib2.0-dev libjson-c-dev clang iproute2 mount util-linux binutils python3 valgrind abigail-tools \
     groff-base man-db reuse \
     lighttpd chromium
+# The example programs and the components their tests run them against:
+# GStreamer with its base and good plugins, textoverlay (gstreamer1.0-x)
+# and a font for it, libcurl, and vsftpd.
+ensure_packages libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base \
+    gstreamer1.0-plugins-good gstreamer1.0-x fonts-dejavu-core libcurl4-openssl-dev vsftpd
 # The configuration page's browser test drives chromium with puppeteer-core
 # from npm (it downloads no browser). A machine may have node from another
 # source; Debian's packages only where there is none.

@@ -76,6 +76,39 @@ std::vector<int> rows(int first, int last) {
     return v;
 }
 
+// The rows of expected_table that are listed, and of those the ones a bare
+// camera (no fan, sensors or optics) leaves out.
+int expected_listed() {
+    int n = 0;
+    for (const row &e : expected_table) n += e.listed;
+    return n;
+}
+int expected_bare() {
+    int n = expected_listed();
+    for (int r : rows(67, 80)) n -= expected_table[r].listed;
+    return n - expected_table[fan_row].listed;
+}
+
+// Two lists of rows compared by what differs, each row named by its text:
+// a failure says which row is missing or too much, not two vectors cut short.
+::testing::AssertionResult same_rows(const std::vector<int> &got, const std::vector<int> &want) {
+    if (got == want) return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure();
+    auto name = [](int r) { return std::string(formatname_modifiers[r].text) + " (row " + std::to_string(r) + ")"; };
+    const std::set<int> got_set(got.begin(), got.end()), want_set(want.begin(), want.end());
+    for (int r : got)
+        if (!want_set.count(r)) failure << "\n  offered, not expected: " << name(r);
+    for (int r : want)
+        if (!got_set.count(r)) failure << "\n  expected, not offered: " << name(r);
+    for (size_t i = 0; got_set == want_set && i < got.size(); ++i)
+        if (got[i] != want[i]) {
+            failure << "\n  out of order at " << i << ": " << name(got[i]) << " instead of " << name(want[i]);
+            break;
+        }
+    if (got.size() != got_set.size()) failure << "\n  a row offered twice";
+    return failure;
+}
+
 class Catalogue : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -155,22 +188,22 @@ TEST_F(Catalogue, EveryRowAsHostsKnowIt) {
             EXPECT_LE(formatname_modifiers[r - 1].group, m.group);
         }
     }
-    EXPECT_EQ(listed, 76);
+    EXPECT_EQ(listed, expected_listed());
 }
 
 TEST_F(Catalogue, FullCameraOffersEveryListedRow) {
     full_camera();
     const std::vector<int> list = offered();
-    EXPECT_EQ(list.size(), 76u);
-    EXPECT_EQ(list, listed_without({}));
+    EXPECT_EQ(list.size(), static_cast<size_t>(expected_listed()));
+    EXPECT_TRUE(same_rows(list, listed_without({})));
 }
 
 TEST_F(Catalogue, BareCameraLeavesOutFanSensorAndOptics) {
     const std::vector<int> list = offered();
-    EXPECT_EQ(list.size(), 61u);
+    EXPECT_EQ(list.size(), static_cast<size_t>(expected_bare()));
     std::set<int> left_out{fan_row};
     for (int r : rows(67, 80)) left_out.insert(r);
-    EXPECT_EQ(list, listed_without(left_out));
+    EXPECT_TRUE(same_rows(list, listed_without(left_out)));
 }
 
 TEST_F(Catalogue, EachConditionGuardsItsRows) {
@@ -203,7 +236,7 @@ TEST_F(Catalogue, EachConditionGuardsItsRows) {
         std::set<int> left_out{fan_row};
         for (int r : rows(67, 80)) left_out.insert(r);
         for (int r : c.on) left_out.erase(r);
-        EXPECT_EQ(offered(), listed_without(left_out));
+        EXPECT_TRUE(same_rows(offered(), listed_without(left_out)));
     }
 }
 
@@ -211,10 +244,10 @@ TEST_F(Catalogue, FanRowAsksForTheFirstFan) {
     full_camera();
     sc_stub_remove("FAN_0", "FAN STATUS");
     sc_stub_set_text("FAN_1", "FAN STATUS", "running");
-    EXPECT_EQ(offered(), listed_without({fan_row}));
+    EXPECT_TRUE(same_rows(offered(), listed_without({fan_row})));
     sc_stub_set_text("FAN_0", "FAN STATUS", "running");
     sc_stub_force_count("FAN_0", 2);
-    EXPECT_EQ(offered(), listed_without({fan_row}));
+    EXPECT_TRUE(same_rows(offered(), listed_without({fan_row})));
 }
 
 TEST_F(Catalogue, ConditionsAreEvaluatedAtEveryCall) {
@@ -229,14 +262,14 @@ TEST_F(Catalogue, ConditionsAreEvaluatedAtEveryCall) {
     // The camera changes between two calls: the next list follows.
     unlay("optics");
     sc_stub_remove("LENS", "INFO");
-    EXPECT_EQ(offered(), listed_without({79, 80}));
+    EXPECT_TRUE(same_rows(offered(), listed_without({79, 80})));
 }
 
 TEST_F(Catalogue, UnlistedRowsAreNotProbed) {
     full_camera();
     formatname_modifiers[fan_row].listed = false;
     formatname_modifiers[80].listed = false;
-    EXPECT_EQ(offered(), listed_without({}));
+    EXPECT_TRUE(same_rows(offered(), listed_without({})));
     EXPECT_EQ(sc_stub_queries("LENS"), 0u);
     EXPECT_EQ(sc_stub_queries("FAN_0"), 0u);
     EXPECT_EQ(sc_stub_queries("DN_IS1"), 0u);
@@ -245,18 +278,18 @@ TEST_F(Catalogue, UnlistedRowsAreNotProbed) {
 TEST_F(Catalogue, DayNightRowOnceListedFollowsVideoSourceOne) {
     full_camera();
     formatname_modifiers[daynight_row].listed = true;
-    EXPECT_EQ(offered(), listed_without({daynight_row}));
+    EXPECT_TRUE(same_rows(offered(), listed_without({daynight_row})));
     sc_stub_set_text("DN_IS0", "DAYNIGHT", "day");
-    EXPECT_EQ(offered(), listed_without({daynight_row}));
+    EXPECT_TRUE(same_rows(offered(), listed_without({daynight_row})));
     sc_stub_set_text("DN_IS1", "DAYNIGHT", "");
-    EXPECT_EQ(offered(), listed_without({daynight_row}));
+    EXPECT_TRUE(same_rows(offered(), listed_without({daynight_row})));
     sc_stub_set_text("DN_IS1", "DAYNIGHT", "night");
     const std::vector<int> list = offered();
-    EXPECT_EQ(list, listed_without({}));
-    EXPECT_EQ(list.size(), 77u);
+    EXPECT_TRUE(same_rows(list, listed_without({})));
+    EXPECT_EQ(list.size(), static_cast<size_t>(expected_listed() + 1));
     EXPECT_NE(std::find(list.begin(), list.end(), daynight_row), list.end());
     sc_stub_force_count("DN_IS1", 0);
-    EXPECT_EQ(offered(), listed_without({daynight_row}));
+    EXPECT_TRUE(same_rows(offered(), listed_without({daynight_row})));
 }
 
 TEST_F(Catalogue, HostChangesToTheTableAreHonoured) {

@@ -4,6 +4,7 @@
 // "/etc/event_desc.list".
 #include <dlfcn.h>
 #include <glib.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -318,6 +319,26 @@ TEST_F(EventDescription, NoUsableFileProducesNothing) {
     }
 }
 
+// The test's own memory map, /proc/self/smaps: a regular file whose size
+// says 0 and which reads as a few hundred bytes per mapping, as a file that
+// grows while it is read does. Padded with mappings until it reads longer
+// than the bound; false where /proc cannot be read.
+bool map_reads_past_the_bound() {
+    for (int more = 0; more < 4096; ++more) {
+        FILE *f = std::fopen("/proc/self/smaps", "re");
+        if (f == nullptr) return false;
+        size_t length = 0;
+        char chunk[4096];
+        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) length += n;
+        std::fclose(f);
+        if (length > 2 * 65536) return true;
+        // Neighbours of other protections are never merged into one mapping.
+        for (int k = 0; k < 16; ++k)
+            mmap(nullptr, 4096, (more + k) % 2 != 0 ? PROT_READ : PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    }
+    return false;
+}
+
 // Whatever stands at the path, the file is opened once without blocking and
 // read only when it is a regular file within the bound; each group's load
 // tells why not.
@@ -327,7 +348,7 @@ TEST_F(EventDescription, OnlyARegularFileWithinTheBoundIsRead) {
         void (*place)(const std::string &path);
         const char *why;
     };
-    const place_case cases[] = {
+    std::vector<place_case> cases = {
         {"a link to a device that never ends",
          [](const std::string &p) { ASSERT_EQ(symlink("/dev/zero", p.c_str()), 0); }, "not a regular file"},
         {"a link to a FIFO without a writer",
@@ -346,6 +367,13 @@ TEST_F(EventDescription, OnlyARegularFileWithinTheBoundIsRead) {
          },
          "larger than 65536 bytes"},
     };
+    // Its size is within the bound, what it reads is not.
+    if (map_reads_past_the_bound())
+        cases.push_back({"a file that reads longer than its size says",
+                         [](const std::string &p) { ASSERT_EQ(symlink("/proc/self/smaps", p.c_str()), 0); },
+                         "larger than 65536 bytes"});
+    else
+        std::printf("a file that reads longer than its size says: skipped, /proc/self/smaps cannot be read\n");
     for (const place_case &c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = root.at(list_path);
@@ -361,6 +389,7 @@ TEST_F(EventDescription, OnlyARegularFileWithinTheBoundIsRead) {
         EXPECT_TRUE(glib_trace().empty()) << "nothing handed to the parser";
     }
     std::filesystem::remove(root.at(list_path) + ".fifo");
+    std::filesystem::remove(root.at(list_path));
 
     // Exactly at the bound the file is read whole.
     write_list(standard_list + std::string(65536 - std::strlen(standard_list), '\n'));

@@ -122,6 +122,15 @@ TEST(Explain, ReadsEveryElementAsTheEngineDoes) {
         // The engine takes the first byte of a character after "#U": in
         // UTF-16 the element holds the whole character.
         {"#U\xc3\xa9x", nullptr, {{modifier, "#U\xc3", 0, 3, "#U", "", "\xc3"}, {text, "\xa9x", 3, 1, "", "", ""}}},
+        // The same with the first byte of a character of four: the element
+        // holds both of its units, and the text after it starts behind them.
+        {"#U\xf0\x9f\x98\x80x", nullptr,
+         {{modifier, "#U\xf0", 0, 4, "#U", "", "\xf0"}, {text, "\x9f\x98\x80x", 4, 1, "", "", ""}}},
+        {"a#U\xf4\x8f\xbf\xbf", nullptr,
+         {{text, "a", 0, 1, "", "", ""}, {modifier, "#U\xf4", 1, 4, "#U", "", "\xf4"},
+          {text, "\x8f\xbf\xbf", 5, 0, "", "", ""}}},
+        // An unknown code's flags and width stay inside its element.
+        {"%-5q", nullptr, {{time_code, "%-", 0, 2, "", "-", ""}, {text, "5q", 2, 2, "", "", ""}}},
         {"-#e_#s", nullptr,
          {{text, "-", 0, 1, "", "", ""}, {modifier, "#e", 1, 2, "#e", "", ""}, {text, "_", 3, 1, "", "", ""},
           {modifier, "#s", 4, 2, "#s", "", ""}}},
@@ -217,6 +226,18 @@ TEST(Explain, FindingsCarrySeverityAndBothSpans) {
         {"\xff\xfe#F_#s\xc3", {{"not-utf8", "advice", 0, 2, 0, 2, ""}, {"unexpanded", "error", 2, 2, 2, 2, "#F"},
                                 {"not-utf8", "advice", 7, 1, 7, 1, ""}}},
         {"-#e_#s", {}},
+        // What UTF-8 is not, a unit per byte: encoded surrogates, overlong
+        // forms, anything above U+10FFFF. Their neighbours are characters.
+        {"\xed\xa0\x80_#s", {{"not-utf8", "advice", 0, 3, 0, 3, ""}}},
+        {"a\xed\xbf\xbf_#s", {{"not-utf8", "advice", 1, 3, 1, 3, ""}}},
+        {"\xed\x9f\xbf\xee\x80\x80_#s", {}},
+        {"\xc0\xaf\xc1\xbf_#s", {{"not-utf8", "advice", 0, 4, 0, 4, ""}}},
+        {"\xe0\x9f\xbf_#s", {{"not-utf8", "advice", 0, 3, 0, 3, ""}}},
+        {"\xf0\x8f\xbf\xbf_#s", {{"not-utf8", "advice", 0, 4, 0, 4, ""}}},
+        {"\xf4\x90\x80\x80_#s", {{"not-utf8", "advice", 0, 4, 0, 4, ""}}},
+        {"\xf5\x80\x80\x80_#s", {{"not-utf8", "advice", 0, 4, 0, 4, ""}}},
+        {"\xf4\x8f\xbf\xbf_#s", {}},
+        {"\xf4\x8f\xbf\xbf_#s\xf4\x8f", {{"not-utf8", "advice", 7, 2, 5, 2, ""}}},
     };
     for (const finding_case &c : cases) EXPECT_EQ(findings(c.tmpl), c.want) << "template '" << c.tmpl << "'";
 }

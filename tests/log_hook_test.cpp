@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +30,11 @@ struct received {
     void *data;
     bool operator==(const received &) const = default;
 };
+
+std::ostream &operator<<(std::ostream &os, const received &r) {
+    os << "{" << r.priority << ", " << r.text.size() << " bytes \"" << r.text.substr(0, 60);
+    return os << (r.text.size() > 60 ? "...\"" : "\"") << ", " << r.data << "}";
+}
 
 std::mutex received_lock;
 std::vector<received> &inbox() {
@@ -130,6 +136,20 @@ TEST_F(LogHook, MessagesArriveWholeAtEveryLength) {
                                                    "failed to open " + body + " for writing: No space left on device",
                                                    &tag}}))
             << "path of " << length << " characters";
+    }
+    // The whole message at the edge of that room: 511 bytes fit beside the
+    // NUL, 512 and 513 do not; a line end dropped after them takes nothing
+    // else with it.
+    const struct {
+        size_t length;
+        const char *end;
+    } edges[] = {{511, ""}, {512, ""}, {513, ""}, {511, "\n"}, {512, "\n"}};
+    for (const auto &edge : edges) {
+        inbox().clear();
+        const std::string whole(edge.length, 'm');
+        fn::log_message(LOG_WARNING, "%s%s", whole.c_str(), edge.end);
+        EXPECT_EQ(inbox(), (std::vector<received>{{LOG_WARNING, whole, &tag}}))
+            << "message of " << edge.length << " bytes" << (*edge.end != '\0' ? " and a line end" : "");
     }
     inbox().clear();
     fn::log_message(LOG_INFO, "%s%%%d", "100", 5);

@@ -19,6 +19,7 @@
 
 #include "context/locked_file.h"
 #include "context_processes.h"
+#include "readiness.h"
 #include "formatname.h"
 #include "test_support.h"
 
@@ -67,10 +68,12 @@ struct claiming_children {
 
     claiming_children() { EXPECT_EQ(pipe(pipe_fds), 0); }
 
-    void start(int count, int claims, int threads = 1) {
+    // Each child signals ready, when given, just before its first claim.
+    void start(int count, int claims, int threads = 1, const fnt::ready_pipe *ready = nullptr) {
         for (int c = 0; c < count; ++c) {
             pids.push_back(fnt::spawn([&] {
                 close(pipe_fds[0]);
+                if (ready != nullptr) ready->signal();
                 std::vector<std::vector<uint32_t>> got(static_cast<size_t>(threads));
                 std::vector<std::thread> pool;
                 for (int t = 0; t < threads; ++t)
@@ -111,7 +114,7 @@ void expect_one_to(const std::vector<uint32_t> &numbers, uint32_t last) {
 
 TEST_F(ClaimStress, ProgramsOfOneEventNeverShareANumber) {
     constexpr int processes = 16;
-    constexpr int claims = 100;
+    const int claims = fnt::stress_count(25, 100);
     claiming_children children;
     children.start(processes, claims);
     std::vector<int> statuses;
@@ -176,8 +179,10 @@ TEST_F(ClaimStress, ClaimerKilledHoldingTheLockStopsNoOther) {
     constexpr int processes = 4;
     constexpr int claims = 50;
     claiming_children children;
-    children.start(processes, claims);
-    usleep(200 * 1000);  // every claimer now waits for the holder
+    fnt::ready_pipe claiming;
+    children.start(processes, claims, 1, &claiming);
+    EXPECT_TRUE(claiming.await(processes)) << "a claimer never started";
+    EXPECT_TRUE(fnt::await_lock_waiters({path}, processes)) << "the claimers do not all wait for the holder";
     EXPECT_EQ(content(), "NUMBER=1");
     kill(holder, SIGKILL);
     EXPECT_EQ(fnt::wait_status(holder), 128 + SIGKILL);
@@ -198,8 +203,12 @@ TEST_F(ClaimStress, SecondThreadWaitsAndKeepsTheFirstThreadsLock) {
     ASSERT_NE(held, nullptr);
 
     std::atomic<bool> done{false};
+    std::atomic<pid_t> second_tid{0};
     uint32_t claimed = 0;
+    fnt::ready_pipe ready;
     std::thread second([&] {
+        second_tid = gettid();
+        ready.signal();
         formatname_context *ctx =
             formatname_init_event_name("motion", "door", nullptr, nullptr, nullptr, nullptr, nullptr);
         if (ctx != nullptr) {
@@ -208,7 +217,8 @@ TEST_F(ClaimStress, SecondThreadWaitsAndKeepsTheFirstThreadsLock) {
         }
         done = true;
     });
-    usleep(150 * 1000);
+    EXPECT_TRUE(ready.await(1)) << "the second thread never started";
+    EXPECT_TRUE(fnt::await_asleep({second_tid.load()})) << "the second thread never went to sleep";
     EXPECT_FALSE(done.load()) << "the second thread did not wait";
 
     // Another process sees the lock still held.

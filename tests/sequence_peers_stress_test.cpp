@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -24,6 +26,7 @@
 
 #include "context/locked_file.h"
 #include "context_processes.h"
+#include "readiness.h"
 #include "file_faults.h"
 #include "formatname.h"
 #include "test_support.h"
@@ -92,11 +95,13 @@ struct peers_case {
 // for a file the other holds in another thread, look deadlocked although
 // each will let go. Such a report is waited out, never taken for a lock.
 TEST_F(Peers, ThreadedProgramsOnSeveralFilesNeverShareANumber) {
+    // A quarter of the claims in the default run.
+    const int scale = fnt::stress_count(1, 4);
     const peers_case cases[] = {
-        {"2 files", 4, 4, 300, 2, false},
-        {"16 files", 4, 8, 100, 16, false},
-        {"2 files, process-wide locks", 4, 4, 300, 2, true},
-        {"16 files, process-wide locks", 4, 8, 100, 16, true},
+        {"2 files", 4, 4, 75 * scale, 2, false},
+        {"16 files", 4, 8, 25 * scale, 16, false},
+        {"2 files, process-wide locks", 4, 4, 75 * scale, 2, true},
+        {"16 files, process-wide locks", 4, 8, 25 * scale, 16, true},
     };
     for (const peers_case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -285,15 +290,20 @@ TEST_F(Peers, ThreadsWaitingOnHeldFilesNeverDelayAFreeFile) {
         ASSERT_EQ(pipe(done), 0);
         // In a program of its own, so that a claim stuck for good fails the
         // test instead of hanging it.
+        std::vector<std::string> held;
+        for (int f = 0; f < waiting; ++f) held.push_back(seq_path(event_id(f)));
         pid_t claimer = fnt::spawn([&] {
             close(done[0]);
             std::vector<std::thread> pool;
             std::atomic<int> failed{0};
+            fnt::ready_pipe ready;
             for (int f = 0; f < waiting; ++f)
                 pool.emplace_back([&, f] {
+                    ready.signal();
                     if (claim_numbers(event_id(f), 1) != std::vector<uint32_t>{1}) ++failed;
                 });
-            usleep(200 * 1000);  // every thread now waits for the holder
+            // Every thread now waits for the holder.
+            if (!ready.await(waiting) || !fnt::await_lock_waiters(held, waiting)) _exit(4);
             bool free_claimed = claim_numbers("free", 1) == std::vector<uint32_t>{1};
             if (write(done[1], free_claimed ? "y" : "n", 1) != 1) return 2;
             for (std::thread &th : pool) th.join();
@@ -308,7 +318,7 @@ TEST_F(Peers, ThreadsWaitingOnHeldFilesNeverDelayAFreeFile) {
         EXPECT_TRUE(went_on) << "the claim on the free file waited for the held ones";
         EXPECT_EQ(byte, went_on ? 'y' : 0);
         EXPECT_TRUE(holder.let_go());
-        EXPECT_EQ(fnt::wait_status_within(claimer, 60 * 1000), 0) << "1: a waiting claim failed";
+        EXPECT_EQ(fnt::wait_status_within(claimer, 60 * 1000), 0) << "1: a waiting claim failed, 4: a thread did not wait";
         close(done[0]);
     }
 }
@@ -326,15 +336,32 @@ TEST_F(Peers, LettingAFileGoWakesEveryThreadWaitingForIt) {
         if (first == nullptr || second == nullptr) return 1;
         std::vector<std::thread> pool;
         std::atomic<int> finished_on_first{0};
+        // Each waiter says who it is just before its claim, and is seen
+        // asleep in it before the next ones start.
+        fnt::ready_pipe ready;
+        std::vector<std::atomic<pid_t>> tids(6);
+        auto start_waiters = [&](int from) {
+            if (!ready.await(3)) _exit(4);
+            std::vector<pid_t> waiters;
+            for (int t = from; t < from + 3; ++t) waiters.push_back(tids[static_cast<size_t>(t)].load());
+            if (!fnt::await_asleep(waiters)) _exit(4);
+        };
         // Those waiting for the second file wait longest.
-        for (int t = 0; t < 3; ++t) pool.emplace_back([&] { claim_numbers("f1", 1); });
-        usleep(100 * 1000);
         for (int t = 0; t < 3; ++t)
-            pool.emplace_back([&] {
+            pool.emplace_back([&, t] {
+                tids[static_cast<size_t>(t)] = gettid();
+                ready.signal();
+                claim_numbers("f1", 1);
+            });
+        start_waiters(0);
+        for (int t = 3; t < 6; ++t)
+            pool.emplace_back([&, t] {
+                tids[static_cast<size_t>(t)] = gettid();
+                ready.signal();
                 if (claim_numbers("f0", 1).size() == 1) ++finished_on_first;
                 if (finished_on_first.load() == 3 && write(done[1], "x", 1) != 1) _exit(3);
             });
-        usleep(100 * 1000);
+        start_waiters(3);
         fn::close_locked(first);
         char byte;
         bool woken = readable_within(done[0], 30 * 1000) && read(done[0], &byte, 1) == 1;
@@ -345,7 +372,79 @@ TEST_F(Peers, LettingAFileGoWakesEveryThreadWaitingForIt) {
     // The program reads its own pipe end: the test only waits for it.
     close(done[1]);
     close(done[0]);
-    EXPECT_EQ(fnt::wait_status_within(program, 90 * 1000), 0) << "2 or -1: a waiter was never woken";
+    EXPECT_EQ(fnt::wait_status_within(program, 90 * 1000), 0) << "2 or -1: a waiter was never woken, 4: one never waited";
+}
+
+// Whether this process has a descriptor of the file. Allocates nothing: it
+// runs in a child forked while other threads run.
+bool has_descriptor_of(const struct stat &file) {
+    for (int fd = 0; fd < 1024; ++fd) {
+        struct stat st;
+        if (fstat(fd, &st) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino) return true;
+    }
+    return false;
+}
+
+// A child forked while another thread holds a sequence file, or waits for
+// it, has no descriptor of it: one would share the open file description
+// of the parent's lock and keep it locked for as long as the child lives.
+TEST_F(Peers, ChildForkedWhileAThreadHoldsOrWaitsHasNoDescriptorOfTheFile) {
+#if defined(FORMATNAME_TESTS_UNDER_EMULATION)
+    GTEST_SKIP() << "qemu-user does not make fork() safe while other threads run: tested on the build machine";
+#endif
+    enum class held_by { thread, program };
+    const struct {
+        const char *what;
+        held_by holder;
+        bool waiter;  // a second thread waits for the file
+    } cases[] = {
+        {"a thread holds it", held_by::thread, false},
+        {"a thread waits for the thread that holds it", held_by::thread, true},
+        {"a thread waits for the program that holds it", held_by::program, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(root.at("/var/run/event"));
+        root.mkdir("/var/run/event");
+        root.write("/var/run/event/f0.seq", "NUMBER=1");
+        const std::string path = seq_path("f0");
+        struct stat file;
+        ASSERT_EQ(stat(path.c_str(), &file), 0);
+        fnt::ready_pipe ready, release;
+        std::vector<std::thread> threads;
+        std::optional<holding_program> program;
+        if (c.holder == held_by::program) {
+            program.emplace(root, 0, 0);
+        } else {
+            threads.emplace_back([&] {
+                FILE *stream = fn::open_locked(path.c_str(), fn::lock_purpose::writing, false);
+                ready.signal();
+                release.await(1, 60 * 1000);
+                fn::close_locked(stream);
+            });
+            EXPECT_TRUE(ready.await(1));
+        }
+        std::atomic<pid_t> waiter{0};
+        if (c.waiter) {
+            threads.emplace_back([&] {
+                waiter = gettid();
+                ready.signal();
+                fn::close_locked(fn::open_locked(path.c_str(), fn::lock_purpose::writing, false));
+            });
+            EXPECT_TRUE(ready.await(1));
+            if (c.holder == held_by::program)
+                EXPECT_TRUE(fnt::await_lock_waiters({path}, 1)) << "the thread does not wait";
+            else
+                EXPECT_TRUE(fnt::await_asleep({waiter.load()})) << "the thread does not wait";
+        }
+        pid_t child = fnt::spawn([&] { return has_descriptor_of(file) ? 1 : 0; });
+        EXPECT_EQ(fnt::wait_status_within(child, 10 * 1000), 0) << "1: the child has a descriptor of the file";
+        if (program) {
+            EXPECT_TRUE(program->let_go());
+        }
+        if (c.holder == held_by::thread) release.signal();
+        for (std::thread &t : threads) t.join();
+    }
 }
 
 }  // namespace

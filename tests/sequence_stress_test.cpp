@@ -17,6 +17,7 @@
 
 #include "context/locked_file.h"
 #include "context_processes.h"
+#include "readiness.h"
 #include "formatname.h"
 #include "test_support.h"
 
@@ -66,21 +67,23 @@ pid_t spawn_lock_holder(const std::string &path, fn::lock_purpose purpose) {
 
 TEST_F(SequenceStress, ProgramsGoOnPastOneKilledWhileHoldingTheLock) {
     constexpr int processes = 16;
-    constexpr int cycles = 1000;
+    const int cycles = fnt::stress_count(50, 1000);
 
     pid_t holder = spawn_lock_holder(path(), fn::lock_purpose::reading);
     ASSERT_GT(holder, 0);
+    fnt::ready_pipe ready;
     std::vector<pid_t> workers;
     for (int p = 0; p < processes; ++p) {
-        workers.push_back(fnt::spawn([] {
+        workers.push_back(fnt::spawn([&] {
             int failures = 0;
+            ready.signal();
             for (int i = 0; i < cycles; ++i)
                 if (!fnt::sequence_cycle("door")) ++failures;
             return failures > 100 ? 100 : failures;
         }));
     }
-    // Every worker is now waiting for the holder's lock.
-    usleep(300 * 1000);
+    ASSERT_TRUE(ready.await(processes)) << "a worker never started";
+    EXPECT_TRUE(fnt::await_lock_waiters({path()}, processes)) << "the workers do not all wait for the holder";
     EXPECT_EQ(content(), "NUMBER=1");
     kill(holder, SIGKILL);
     EXPECT_EQ(fnt::wait_status(holder), 128 + SIGKILL);
@@ -173,7 +176,7 @@ bool readable_keyed_file(const std::string &content, bool &cut) {
 // survivor must go on and no creation may fail: no kill leaves the file
 // empty or unreadable.
 TEST_F(SequenceStress, KillsAtRandomMomentsLeaveAReadableFile) {
-    constexpr int kills = 400;
+    const int kills = fnt::stress_count(100, 400);
     constexpr unsigned seed = 20240611;
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> delay_us(0, 3000);

@@ -24,6 +24,7 @@
 
 #include "context/locked_file.h"
 #include "context_processes.h"
+#include "readiness.h"
 #include "file_faults.h"
 #include "formatname.h"
 #include "test_support.h"
@@ -455,26 +456,23 @@ TEST_F(Sequence, OpenForReadingNeedsTheFileAndWritingCreatesIt) {
 // what the file held meanwhile.
 TEST_F(Sequence, CreationWaitsForAWriterHoldingTheLock) {
     root.write("/var/run/event/door.seq", "NUMBER=5");
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
+    fnt::ready_pipe holding, creating;
     const std::string path = seq_path("door");
     pid_t writer = fnt::spawn([&] {
-        close(ready[0]);
         FILE *stream = fn::open_locked(path.c_str(), fn::lock_purpose::writing, false);
         if (stream == nullptr) return 1;
         if (ftruncate(fileno(stream), 0) != 0) return 2;
-        if (write(ready[1], "x", 1) != 1) return 3;
-        usleep(200 * 1000);
+        holding.signal();
+        // The creation now waits for this lock.
+        if (!creating.await(1) || !fnt::await_lock_waiters({path}, 1)) return 3;
         std::fprintf(stream, "NUMBER=42");
         fn::close_locked(stream);
         return 0;
     });
-    close(ready[1]);
-    char byte;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
-    close(ready[0]);
+    ASSERT_TRUE(holding.await(1));
+    creating.signal();
     context_ptr ctx(init_with_id("door"));
-    EXPECT_EQ(fnt::wait_status(writer), 0);
+    EXPECT_EQ(fnt::wait_status(writer), 0) << "3: the creation did not wait";
     ASSERT_NE(ctx, nullptr) << "creation read the file while the writer held it";
     EXPECT_EQ(ctx->sequence_number, 42u);
 }
@@ -505,15 +503,18 @@ TEST_F(Sequence, WriterTouchesTheFileOnlyOnceItHoldsTheLock) {
     ASSERT_EQ(read(ready[0], &byte, 1), 1);
     close(ready[0]);
 
+    fnt::ready_pipe exiting;
     pid_t writer = fnt::spawn([&] {
         close(release[1]);
         formatname_context *ctx = formatname_new("motion", nullptr, nullptr, nullptr);
         ctx->seq_file_path = strdup(path.c_str());
         formatname_set_sequence_number(ctx, 6);
+        exiting.signal();
         formatname_exit(ctx);
         return 0;
     });
-    usleep(150 * 1000);  // the writer is now waiting for the lock
+    EXPECT_TRUE(exiting.await(1));
+    EXPECT_TRUE(fnt::await_lock_waiters({path}, 1)) << "the writer does not wait for the lock";
     EXPECT_EQ(seq_content("door"), "NUMBER=5");
     close(release[1]);
     EXPECT_EQ(fnt::wait_status(reader), 0);
@@ -749,6 +750,42 @@ TEST_F(Sequence, MaximumFileThatMayOnlyBeReadIsHonoured) {
     EXPECT_EQ(root.read("/etc/event/door.maxseq"), "MAX=5");
 }
 
+// A FIFO where the maximum or the sequence file would be, one this program
+// may only read, never stops creation: the open does not wait for a writer
+// that never comes. As an ordinary user, in a child that has given up root.
+TEST_F(HostilePaths, FifoThatMayOnlyBeReadNeverStopsCreation) {
+    const struct {
+        const char *file;
+        int status;  // the child's: 0 created without a maximum, 1 not created
+    } cases[] = {
+        {"/etc/event/door.maxseq", 0},
+        {"/var/run/event/door.seq", 1},
+    };
+    chmod(root.path().c_str(), 0755);
+    chmod(root.at("/etc/event").c_str(), 0755);
+    chmod(root.at("/var/run/event").c_str(), 0777);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        std::filesystem::remove(root.at("/etc/event/door.maxseq"));
+        std::filesystem::remove(seq_path("door"));
+        // Another owner's FIFO as root; this program's own without its
+        // write permission otherwise.
+        ASSERT_EQ(mkfifo(root.at(c.file).c_str(), geteuid() == 0 ? 0644 : 0444), 0);
+        pid_t child = fnt::spawn([&] {
+            if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+                return 77;
+            formatname_context *ctx = init_with_id("door");
+            if (ctx == nullptr) return 1;
+            const bool no_maximum = ctx->max_sequence_number == 0;
+            formatname_free(ctx);
+            return no_maximum ? 0 : 2;
+        });
+        const int status = fnt::wait_status_within(child, 10 * 1000);
+        if (status == 77) GTEST_SKIP() << "running as root and unable to give it up";
+        EXPECT_EQ(status, c.status) << "-1: creation waited on the FIFO";
+    }
+}
+
 // The same on a read-only file system, as the firmware's /etc is: in a
 // child with a mount namespace of its own (root only).
 TEST_F(Sequence, MaximumFileOnAReadOnlyFileSystemIsHonoured) {
@@ -819,20 +856,37 @@ TEST_F(Sequence, ClaimsStoreTheNextNumberAtOnce) {
     EXPECT_TRUE(fnt::logs().empty());
 }
 
-TEST_F(Sequence, ClaimsCreateAnAbsentFile) {
-    for (bool keyed : {true, false}) {
-        SCOPED_TRACE(keyed ? "keyed" : "older");
+// Where no file tells, a claim hands out the context's own number: an
+// absent file is created, and an empty one (another program is creating it
+// right now) gets the next number.
+TEST_F(Sequence, ClaimsCreateAnAbsentFileAndFillAnEmptyOne) {
+    const struct {
+        const char *what;
+        bool keyed;
+        const char *there;  // null: no file
+        uint32_t start;     // the context's number
+        const char *stored;
+    } cases[] = {
+        {"absent, keyed", true, nullptr, 1, "NUMBER=3"},
+        {"absent, older", false, nullptr, 1, "3\n"},
+        {"empty, keyed", true, "", 5, "NUMBER=7"},
+        {"empty, older", false, "", 5, "7\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
         std::filesystem::remove(seq_path("door"));
+        if (c.there != nullptr) root.write("/var/run/event/door.seq", c.there);
         formatname_context *ctx = formatname_new("motion", nullptr, nullptr, nullptr);
         ctx->seq_file_path = strdup(seq_path("door").c_str());
-        ctx->keyed_seq_file = keyed;
+        ctx->keyed_seq_file = c.keyed;
+        formatname_set_sequence_number(ctx, c.start);
         uint32_t n = 0;
         ASSERT_TRUE(formatname_claim_sequence_number(ctx, &n));
-        EXPECT_EQ(n, 1u);
+        EXPECT_EQ(n, c.start);
         ASSERT_TRUE(formatname_claim_sequence_number(ctx, &n));
-        EXPECT_EQ(n, 2u);
+        EXPECT_EQ(n, c.start + 1);
         EXPECT_TRUE(formatname_exit_checked(ctx));
-        EXPECT_EQ(seq_content("door"), keyed ? "NUMBER=3" : "3\n");
+        EXPECT_EQ(seq_content("door"), c.stored);
     }
     EXPECT_TRUE(fnt::logs().empty());
 }
@@ -1013,40 +1067,44 @@ TEST_F(Sequence, NumberBeyond32BitsOrWithoutEndIsCorrupt) {
 // A host that closed its standard input, output or error must not find a
 // sequence file there: its messages to standard error would land in it.
 TEST_F(Sequence, LibraryFilesNeverTakeDescriptors0To2) {
-    root.write("/older.seq", "41\n");
-    pid_t child = fnt::spawn([&] {
-        close(0);
-        close(1);
-        close(2);
-        faults.lowest_fd = 1 << 30;
-        for (fn::lock_purpose purpose :
-             {fn::lock_purpose::reading, fn::lock_purpose::reading_if_readable, fn::lock_purpose::writing}) {
-            FILE *stream = fn::open_locked(root.at("/older.seq").c_str(), purpose, false);
-            if (stream == nullptr) return 1;
-            bool low = fileno(stream) <= 2;
-            fn::close_locked(stream);
-            if (low) return 2;
-        }
-        // Every path that opens a file: creation, the first claim (which
-        // creates the file), later claims and exit, for both forms.
-        formatname_context *keyed = init_with_id("door");
-        if (keyed == nullptr) return 3;
-        for (int i = 0; i < 2; ++i)
-            if (!formatname_claim_sequence_number(keyed, nullptr)) return 4;
-        formatname_nextstring(keyed);
-        if (!formatname_exit_checked(keyed)) return 5;
-        setenv("SEQNUM_FILE", root.at("/older.seq").c_str(), 1);
-        formatname_context *older = formatname_init();
-        if (older == nullptr || older->sequence_number != 41) return 6;
-        if (!formatname_claim_sequence_number(older, nullptr) || !formatname_exit_checked(older)) return 7;
-        if (faults.lowest_fd <= 2) return 8;
-        for (int fd = 0; fd <= 2; ++fd)
-            if (fcntl(fd, F_GETFD) != -1) return 9;
-        return 0;
-    });
-    EXPECT_EQ(fnt::wait_status(child), 0) << "2 or 8: a file on descriptors 0-2, 9: one left there";
-    EXPECT_EQ(seq_content("door"), "NUMBER=3");
-    EXPECT_EQ(root.read("/older.seq"), "42\n");
+    // All three closed, files land on 0 first; with only 2 closed, on 2.
+    const std::vector<int> closed_sets[] = {{0, 1, 2}, {2}, {1}, {0}, {1, 2}};
+    for (const std::vector<int> &closed : closed_sets) {
+        SCOPED_TRACE("closed: " + ::testing::PrintToString(closed));
+        root.write("/older.seq", "41\n");
+        std::filesystem::remove(seq_path("door"));
+        pid_t child = fnt::spawn([&] {
+            for (int fd : closed) close(fd);
+            faults.lowest_fd = 1 << 30;
+            for (fn::lock_purpose purpose :
+                 {fn::lock_purpose::reading, fn::lock_purpose::reading_if_readable, fn::lock_purpose::writing}) {
+                FILE *stream = fn::open_locked(root.at("/older.seq").c_str(), purpose, false);
+                if (stream == nullptr) return 1;
+                bool low = fileno(stream) <= 2;
+                fn::close_locked(stream);
+                if (low) return 2;
+            }
+            // Every path that opens a file: creation, the first claim (which
+            // creates the file), later claims and exit, for both forms.
+            formatname_context *keyed = init_with_id("door");
+            if (keyed == nullptr) return 3;
+            for (int i = 0; i < 2; ++i)
+                if (!formatname_claim_sequence_number(keyed, nullptr)) return 4;
+            formatname_nextstring(keyed);
+            if (!formatname_exit_checked(keyed)) return 5;
+            setenv("SEQNUM_FILE", root.at("/older.seq").c_str(), 1);
+            formatname_context *older = formatname_init();
+            if (older == nullptr || older->sequence_number != 41) return 6;
+            if (!formatname_claim_sequence_number(older, nullptr) || !formatname_exit_checked(older)) return 7;
+            if (faults.lowest_fd <= 2) return 8;
+            for (int fd : closed)
+                if (fcntl(fd, F_GETFD) != -1) return 9;
+            return 0;
+        });
+        EXPECT_EQ(fnt::wait_status(child), 0) << "2 or 8: a file on descriptors 0-2, 9: one left there";
+        EXPECT_EQ(seq_content("door"), "NUMBER=3");
+        EXPECT_EQ(root.read("/older.seq"), "42\n");
+    }
     EXPECT_TRUE(fnt::logs().empty());
 }
 

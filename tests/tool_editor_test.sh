@@ -149,6 +149,37 @@ assert (a[12]["id"], a[12]["findings"]) == (7, []), a[12]'
 run --serve
 [[ $rc == 0 && -z $out ]] && ok || bad "serve: no input" "expected no answer and status 0"
 
+# A request line of exactly the limit is answered; one byte more is refused.
+# The line is {"op":"check","template":"aaa..."}: 28 bytes around the text.
+while IFS='|' read -r length answer; do
+    printf '{"op":"check","template":"%s"}\n' "$(head -c $((length - 28)) /dev/zero | tr '\0' a)" >"$scratch/in"
+    run --serve
+    check "serve: a request of $length bytes" 0 "
+assert [x['answer'] for x in a] == ['$answer'], [x['answer'] for x in a]"
+done <<'EOF'
+1048575|check
+1048576|check
+1048577|error
+EOF
+
+# A backend sends a request and waits for its answer before the next: each
+# answer must reach the pipe when its request is done, not when the input
+# ends.
+coproc served { clean_env ${ASAN_OPTIONS:+"ASAN_OPTIONS=$ASAN_OPTIONS"} TZ=UTC LC_ALL=C "$tool" --serve 2>/dev/null; }
+answered=0
+for id in 1 2 3; do
+    printf '{"op":"check","id":%s,"template":"#e_#s"}\n' "$id" >&"${served[1]}"
+    line=
+    IFS= read -r -t 20 line <&"${served[0]}" || break
+    [[ $line == *'"answer":"check","id":'$id','* ]] || break
+    answered=$((answered + 1))
+done
+served_in=${served[1]}
+exec {served_in}>&-
+wait "$served_PID"
+rc=$? out="$answered answered" err=
+[[ $answered == 3 ]] && ok || bad "serve: each answer as its request is done" "expected 3 answers, each before the next request"
+
 # --- Refused mixes ----------------------------------------------------------
 while IFS='|' read -r text args; do
     read -r -a words <<<"$args"

@@ -229,15 +229,17 @@ constexpr bool same_text(const char *a, const char *b) {
 }
 
 // What the parser and --help rely on, checked when the table is compiled.
+// (Not the handlers: under UndefinedBehaviorSanitizer GCC cannot compare a
+// function's address in a constant expression.)
 constexpr bool rows_are_sound() {
     for (size_t i = 0; i < option_row_count; ++i) {
         const option_row &r = option_rows[i];
         if (r.help == nullptr) return false;
         if (r.name == nullptr) {
-            if (r.letter != 0 || r.argument != nullptr || r.set != nullptr || r.show != nullptr) return false;
+            if (r.letter != 0 || r.argument != nullptr) return false;
             continue;
         }
-        if ((r.set == nullptr) == (r.show == nullptr) || (r.modes & ~every_mode) != 0 || r.modes == 0) return false;
+        if ((r.modes & ~every_mode) != 0 || r.modes == 0) return false;
         // Naming files has no option to name in "cannot be used with".
         if ((r.modes & mode_expand) == 0 && (r.refused_in & mode_expand) == 0) return false;
         if ((r.refused_in == 0) != (r.refusal == nullptr)) return false;
@@ -250,7 +252,7 @@ constexpr bool rows_are_sound() {
     return true;
 }
 static_assert(option_row_count <= option_row_limit, "more option rows than the parser has room for");
-static_assert(rows_are_sound(), "an option row without its help, its one handler or its refusal, or a form given twice");
+static_assert(rows_are_sound(), "an option row without its help or its refusal, or a form given twice");
 
 }  // namespace
 

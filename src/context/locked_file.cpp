@@ -34,23 +34,33 @@ struct held_file {
     int fd;  // the holder's descriptor while it is open, else -1
 };
 
+// A thread waiting for a file that another thread of this process holds
+// has its descriptor open already; the record lives on its stack.
+struct waiting_file {
+    int fd;
+    waiting_file *next;
+};
+
 held_file *held = nullptr;
 size_t held_count = 0;
 size_t held_capacity = 0;
+waiting_file *waiting = nullptr;
 pthread_mutex_t held_lock = PTHREAD_MUTEX_INITIALIZER;
 pthread_cond_t held_changed = PTHREAD_COND_INITIALIZER;
 pthread_once_t fork_handlers = PTHREAD_ONCE_INIT;
 
 // A child of fork() has only the thread that forked: the files the other
-// threads held are not held in it. Their descriptors are closed there, so
-// that a lock of their open file description (which the child shares) is
-// never kept by a child that cannot let it go.
+// threads held or waited for are not held in it. Their descriptors are
+// closed there, so that a lock of their open file description (which the
+// child shares) is never kept by a child that cannot let it go.
 void before_fork() noexcept { pthread_mutex_lock(&held_lock); }
 void after_fork_in_parent() noexcept { pthread_mutex_unlock(&held_lock); }
 void after_fork_in_child() noexcept {
     for (size_t i = 0; i < held_count; ++i)
         if (held[i].fd >= 0) close(held[i].fd);
     held_count = 0;
+    for (const waiting_file *w = waiting; w != nullptr; w = w->next) close(w->fd);
+    waiting = nullptr;
     pthread_cond_init(&held_changed, nullptr);
     pthread_mutex_unlock(&held_lock);
 }
@@ -66,7 +76,14 @@ held_file *find_held(dev_t device, ino_t inode) noexcept {
 bool hold(const struct stat &st, int fd) noexcept {
     pthread_once(&fork_handlers, register_fork_handlers);
     pthread_mutex_lock(&held_lock);
-    while (find_held(st.st_dev, st.st_ino) != nullptr) pthread_cond_wait(&held_changed, &held_lock);
+    if (find_held(st.st_dev, st.st_ino) != nullptr) {
+        waiting_file me{fd, waiting};
+        waiting = &me;
+        while (find_held(st.st_dev, st.st_ino) != nullptr) pthread_cond_wait(&held_changed, &held_lock);
+        waiting_file **link = &waiting;
+        while (*link != &me) link = &(*link)->next;
+        *link = me.next;
+    }
     if (held_count == held_capacity) {
         size_t capacity = held_capacity == 0 ? 16 : held_capacity * 2;
         auto *grown = static_cast<held_file *>(std::realloc(held, capacity * sizeof *held));
