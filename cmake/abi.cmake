@@ -11,8 +11,10 @@
 # not the one the baseline was written for (BASELINE.version). update writes
 # the baseline from the built library (abidw) with the version, and refuses
 # to write a changed ABI under the version of the baseline it replaces: a
-# change of the ABI comes with a new version. The targets abi-check and
-# abi-baseline of the build tree run these.
+# change of the ABI comes with a new version. The one change a version may
+# take more of is an added call or datum in its own node (FORMATNAME_1.2 for
+# 1.2.x): the calls of one release land one after another. The targets
+# abi-check and abi-baseline of the build tree run these.
 foreach(var MODE LIBRARY SOURCE BASELINE SUPPRESSIONS VERSION)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "abi.cmake: ${var} is not set")
@@ -22,7 +24,27 @@ find_program(ABIDW abidw REQUIRED)
 find_program(ABIDIFF abidiff REQUIRED)
 
 set(version_file ${BASELINE}.version)
+# The version node of this version's added calls: FORMATNAME_1 for 1.0.x,
+# FORMATNAME_1.2 for 1.2.x.
+string(REGEX REPLACE "^([0-9]+)\\.([0-9]+).*$" "\\1;\\2" version_parts "${VERSION}")
+list(GET version_parts 0 major)
+list(GET version_parts 1 minor)
+if(minor EQUAL 0)
+  set(version_node FORMATNAME_${major})
+else()
+  set(version_node FORMATNAME_${major}.${minor})
+endif()
+
+# "name@version" of every ELF symbol an abidw corpus lists.
+function(corpus_symbols text out)
+  string(REGEX MATCHALL "<elf-symbol name='[^']*' version='[^']*'" found "${text}")
+  list(TRANSFORM found REPLACE "^<elf-symbol name='([^']*)' version='([^']*)'$" "\\1@\\2")
+  list(SORT found)
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
 if(MODE STREQUAL "update")
+  set(refused "")
   if(EXISTS ${BASELINE} AND EXISTS ${version_file})
     file(STRINGS ${version_file} old_version LIMIT_COUNT 1)
     execute_process(
@@ -30,10 +52,22 @@ if(MODE STREQUAL "update")
       OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE result)
     math(EXPR changed "${result} & 12")
     if(changed AND old_version STREQUAL VERSION)
-      message(FATAL_ERROR "The ABI differs from the baseline of version ${old_version}: raise "
-                          "FORMATNAME_VERSION in include/formatname.h (the minor version for an added call, "
-                          "the major version for a break) before writing the baseline anew")
+      # Only additions (nothing else differs once they are left out)?
+      execute_process(
+        COMMAND ${ABIDIFF} --no-added-syms --suppressions ${SUPPRESSIONS} ${BASELINE} ${LIBRARY}
+        OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE result)
+      math(EXPR changed "${result} & 12")
+      if(changed)
+        set(refused "The ABI differs from the baseline of version ${old_version} by more than added calls")
+      else()
+        set(check_added TRUE)
+      endif()
     endif()
+  endif()
+  if(refused)
+    message(FATAL_ERROR "${refused}: raise "
+                        "FORMATNAME_VERSION in include/formatname.h (the minor version for an added call, "
+                        "the major version for a break) before writing the baseline anew")
   endif()
   # No source locations, compilation folders or corpus path, and type ids
   # from hashes: the baseline does not change with the tree's place or with
@@ -47,6 +81,19 @@ if(MODE STREQUAL "update")
     message(FATAL_ERROR "abidw ${LIBRARY} failed (${result})")
   endif()
   string(REPLACE "${SOURCE}/" "" corpus "${corpus}")
+  if(check_added)
+    file(READ ${BASELINE} old_corpus)
+    corpus_symbols("${old_corpus}" old_symbols)
+    corpus_symbols("${corpus}" new_symbols)
+    list(REMOVE_ITEM new_symbols ${old_symbols})
+    foreach(symbol IN LISTS new_symbols)
+      if(NOT symbol MATCHES "@${version_node}$")
+        message(FATAL_ERROR "${symbol} is added under version ${VERSION}, whose calls go into the node "
+                            "${version_node} (cmake/formatname.map, tests/exports.txt); a call in an older "
+                            "node would let a program built against it start on an older library")
+      endif()
+    endforeach()
+  endif()
   file(WRITE ${BASELINE} "${corpus}")
   file(WRITE ${version_file} "${VERSION}\n")
   message(STATUS "Wrote ${BASELINE} for version ${VERSION}")

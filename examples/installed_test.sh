@@ -24,7 +24,8 @@ fail() { echo "FAIL: $*"; failed=$((failed + 1)); }
 dest=$scratch/root
 [[ $libdir == /* ]] || libdir=$prefix/$libdir
 lib=$dest$libdir
-DESTDIR=$dest cmake --install "$build" >"$scratch/install.log" 2>&1 ||
+source "$source/tests/project/install_build.sh"
+DESTDIR=$dest install_build "$build" "$scratch" >"$scratch/install.log" 2>&1 ||
     { cat "$scratch/install.log"; echo "FAIL: cmake --install"; exit 1; }
 # The staged formatname.pc still names the prefix it will have on the
 # camera; only it is moved into the stage (a sysroot setting would move

@@ -55,9 +55,10 @@
  * GLib (libglib-2.0.so.0) parses /etc/event_desc.list for "#E" and is not
  * linked: the first "#E" that has the file to parse loads it, once per
  * process, and it stays loaded. The library declares it in its ELF note
- * ".note.dlopen" (feature "event-description", priority "recommended"),
- * in formatname.pc (Requires.private) and in its CMake package, so that
- * packaging tools ship it. Without it "#E" gives nothing, and the first
+ * ".note.dlopen" (feature "event-description", priority "recommended")
+ * and in its CMake package (formatname_RUNTIME_DEPENDENCIES), so that
+ * packaging tools ship it; formatname.pc names no GLib, as a host builds
+ * and links nothing of it. Without it "#E" gives nothing, and the first
  * "#E" that needed it logs one warning for the process: "event
  * descriptions: cannot load libglib-2.0.so.0, "#E" gives nothing: " and
  * the loader's reason. The file is opened once per description, without
@@ -116,6 +117,17 @@ extern "C" {
  * version and file name (libformatname.so.2); within one major version
  * the table keeps its rows, their order and its size, and a host's program
  * built against any 1.x header runs with every later 1.x library.
+ *
+ * Each exported symbol carries the ELF version node of the release that
+ * added it: FORMATNAME_1 for the calls of 1.0, FORMATNAME_1.1 for those
+ * added in 1.1 (the log function, explaining a template, the whole offer,
+ * the 64-bit-time forms), FORMATNAME_1.2 for those of 1.2, each node
+ * inheriting the one before. A program records the nodes of the calls it
+ * uses, so on an older library that lacks one it fails at start, and the
+ * loader names the node ("version `FORMATNAME_1.1' not found"), instead
+ * of failing at its first newer call. A release that adds calls raises
+ * the minor version and adds its node FORMATNAME_<major>.<minor>; a
+ * release's node never changes once that release is out.
  */
 #define FORMATNAME_VERSION_MAJOR 1
 #define FORMATNAME_VERSION_MINOR 2

@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The libformatname authors
 # Builds libformatname and runs every test, twice: a normal build and one
-# with AddressSanitizer and UndefinedBehaviorSanitizer; where clang is
+# with AddressSanitizer and UndefinedBehaviorSanitizer. The normal build's
+# tests run once more as an ordinary user (nobody) when the script runs as
+# root. Where clang is
 # present, also the thread tests with ThreadSanitizer and the fuzzers. The
 # benchmarks' instruction counts are compared with their baseline.
 # Installs the Debian packages it needs when they are missing. Exits
@@ -68,7 +70,45 @@ tests_run=0
 # The normal build also builds the benchmarks. They are not timed (timings
 # on a shared machine mean nothing); their instruction counts, which do not
 # vary, are compared with the committed baseline (bench/README.md).
-build_and_test build
+# Debian's python3 (ensured above): the run as an ordinary user cannot
+# start a python3 that comes first on root's PATH from below /root.
+build_and_test build -DFORMATNAME_PYTHON=/usr/bin/python3
+
+# ---- The suite as an ordinary user ---------------------------------------
+# Build daemons and developers run the tests as an ordinary user, whom
+# file modes stop where they do not stop root. The normal build's tests
+# run once more as nobody (or a user made for it), on the tree as root
+# built it, which that user may read but not write: only CTest's log
+# folder is the user's, and its home and temporary folder are a scratch
+# folder. What needs root, namespaces or a second user skips, saying so.
+run_as_ordinary_user() {
+    local dir=build user=nobody scratch ran
+    if [[ $(id -u) != 0 ]]; then
+        echo "== $dir: the tests ran as $(id -un), an ordinary user, already"
+        return 0
+    fi
+    if ! id -u "$user" >/dev/null 2>&1; then
+        user=formatname-test
+        id -u "$user" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$user"
+    fi
+    local as_user=(setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups)
+    if ! "${as_user[@]}" test -r "$dir/CTestTestfile.cmake" -a -r CMakeLists.txt; then
+        echo "== $user cannot read $PWD and $dir: the tests as an ordinary user need a tree that others may read"
+        return 1
+    fi
+    scratch=$(mktemp -d)
+    mkdir -p "$dir/Testing/Temporary"
+    chown -R "$user" "$scratch" "$dir/Testing"
+    echo "== $dir: test as $user"
+    "${as_user[@]}" env HOME="$scratch" TMPDIR="$scratch" \
+        ctest --test-dir "$dir" --output-on-failure -j "$jobs" | tee "$dir/ctest-$user.log"
+    chown -R "$(id -u):$(id -g)" "$dir/Testing"
+    rm -rf "$scratch"
+    ran=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$dir/ctest-$user.log")
+    tests_run=$((tests_run + ${ran:-0}))
+}
+run_as_ordinary_user
+
 echo "== build: instruction counts of the benchmark cases"
 guard_started=$SECONDS
 JOBS=$jobs bash scripts/bench.sh --check build

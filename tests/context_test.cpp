@@ -368,13 +368,15 @@ TEST_F(Context, SequenceFileThatCannotBeOpenedFailsCreation) {
 }
 
 // Runs as the test user or, when that is root (whom permissions do not
-// stop), in a child that has given up root.
+// stop), in a child that has given up root. The modes refuse the owner
+// too: a sequence file it may read but not write, a maximum file it may
+// not read.
 TEST_F(Context, SequenceFileWithoutPermissionFailsCreation) {
     root.write("/var/run/event/door.seq", "NUMBER=3");
     root.write("/etc/event/door.maxseq", "MAX=5");
     chmod(root.path().c_str(), 0755);
     chmod(seq_path("door").c_str(), 0400);
-    chmod(root.at("/etc/event/door.maxseq").c_str(), 0400);
+    chmod(root.at("/etc/event/door.maxseq").c_str(), 0000);
     std::vector<log_line> expected = init_failed_because(
         seq_path("door") +
         " cannot be opened: Permission denied; let this program read and write it, or remove it to start again at 1");

@@ -112,6 +112,13 @@ add_test(NAME ioctl_other_encoding
           ${CMAKE_CURRENT_SOURCE_DIR}/project/ioctl_encoding.cpp)
 set_tests_properties(ioctl_other_encoding PROPERTIES LABELS project)
 
+# A program that needs a later version node, started on a library without it.
+add_test(NAME symbol_versions
+  COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/symbol_versions_test.sh
+          ${CMAKE_C_COMPILER} ${PROJECT_SOURCE_DIR} $<TARGET_FILE:formatname> $<TARGET_FILE_DIR:statuscache>
+          ${FORMATNAME_EXPORTS} "${FORMATNAME_CONSUMER_FLAGS}" ${FORMATNAME_TEST_EMULATOR})
+set_tests_properties(symbol_versions PROPERTIES LABELS project)
+
 # A host program with a global `ignored` of its own.
 add_test(NAME ignored_host
   COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/ignored_host_test.sh
@@ -134,17 +141,24 @@ if(NOT CMAKE_CROSSCOMPILING)
     COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/configure_test.sh
             ${PROJECT_SOURCE_DIR} ${CMAKE_C_COMPILER} ${CMAKE_CXX_COMPILER})
   set_tests_properties(configure PROPERTIES LABELS project TIMEOUT 300)
+  # The library built from two copies of the sources, compared.
+  add_test(NAME reproducible
+    COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/reproducible_test.sh
+            ${PROJECT_SOURCE_DIR} ${CMAKE_C_COMPILER} ${CMAKE_CXX_COMPILER} "${CMAKE_BUILD_TYPE}")
+  set_tests_properties(reproducible PROPERTIES LABELS project TIMEOUT 600)
 endif()
 
-# The ABI against its baseline, where the baseline describes this kind of
-# build: GCC with debug information, not sanitized, on the baseline's CPU.
+# The ABI against its baseline, for every build type (a copy with debug
+# information where the build type gives none), where the baseline
+# describes this kind of build: GCC, not sanitized, on the baseline's CPU.
 find_program(FORMATNAME_ABIDIFF abidiff)
 if(NOT FORMATNAME_ABIDIFF)
   message(STATUS "No abidiff (abigail-tools): the ABI is not compared with its baseline")
 elseif(NOT EXISTS ${FORMATNAME_ABI_BASELINE})
   message(STATUS "No ABI baseline for ${CMAKE_SYSTEM_PROCESSOR}: the ABI is not compared")
-elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT FORMATNAME_SANITIZE AND NOT FORMATNAME_THREAD_SANITIZER
-       AND CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Debug)$")
+elseif(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR FORMATNAME_SANITIZE OR FORMATNAME_THREAD_SANITIZER)
+  message(STATUS "The ABI baseline describes a GCC build without sanitizers: the ABI is not compared")
+else()
   add_test(NAME abi
     COMMAND ${CMAKE_COMMAND} -DMODE=check ${FORMATNAME_ABI_ARGS} -P ${PROJECT_SOURCE_DIR}/cmake/abi.cmake)
   set_tests_properties(abi PROPERTIES LABELS project)

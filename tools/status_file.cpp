@@ -27,7 +27,10 @@ constexpr const char *load_call = "sc_stub_load_file";
 // The stand-in's loader, or null after saying why there is none.
 decltype(&sc_stub_load_file) find_loader() {
     if (void *call = dlsym(RTLD_DEFAULT, load_call)) return reinterpret_cast<decltype(&sc_stub_load_file)>(call);
-    void *library = dlopen(client_library, RTLD_LAZY | RTLD_GLOBAL);
+    // dlmopen into the program's own namespace is dlopen, with the tool as
+    // the caller whose RUNPATH is searched; the sanitizers intercept dlopen
+    // and would make their runtime the caller.
+    void *library = dlmopen(LM_ID_BASE, client_library, RTLD_LAZY | RTLD_GLOBAL);
     if (library == nullptr) {
         const char *why = dlerror();
         say("--status-file needs the status cache stand-in, and %s cannot be loaded: %s", client_library,

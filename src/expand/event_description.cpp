@@ -7,7 +7,6 @@
 // that yields none is tried again at the next "#E", reading the file anew.
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <glib.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include "log.h"
@@ -45,6 +44,21 @@ constexpr size_t key_count = 6;
 const char *glib_library = "libglib-2.0.so.0";
 
 namespace {
+
+// The few GLib types the key-file calls below take, as GLib 2 lays them
+// out for every program (its ABI does not change within the major
+// version): the library loads GLib and needs none of its headers to build.
+struct GKeyFile;
+using gboolean = int;
+using gchar = char;
+using gsize = size_t;
+using gpointer = void *;
+enum GKeyFileFlags { G_KEY_FILE_NONE = 0 };
+struct GError {
+    uint32_t domain;  // GQuark
+    int code;
+    gchar *message;
+};
 
 // GLib's key-file parser, loaded when "#E" first parses the file: a program
 // that never describes an event, such as the tool naming one file, does not

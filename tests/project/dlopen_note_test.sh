@@ -5,8 +5,9 @@
 # linked, and declared where packaging tools look: the library's ELF notes
 # ".note.dlopen" (vendor FDO, type 0x407c0c0a) hold JSON arrays of
 # features, one naming libglib-2.0.so.0 and one libstatuscache.so.1, the
-# library has no NEEDED entry for either, and formatname.pc requires
-# glib-2.0 privately.
+# library has no NEEDED entry for either, and formatname.pc names neither
+# (a host builds and links nothing of them, on a machine without GLib's
+# files).
 #
 # Usage: dlopen_note_test.sh LIBRARY PKGCONFIG_FILE PYTHON
 set -u
@@ -95,7 +96,7 @@ PY
 needed=$(readelf -dW "$lib" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 grep -q 'libglib' <<<"$needed" && fail "the library links GLib: $needed"
 grep -q 'libstatuscache' <<<"$needed" && fail "the library links the status cache client: $needed"
-grep -qx 'Requires.private: glib-2.0' "$pc" || fail "$pc does not require glib-2.0 privately"
+grep -Eqi 'glib|statuscache' <(grep -v '^#' "$pc") && fail "$pc names GLib or the status cache: $(grep -Ei 'glib|statuscache' "$pc")"
 
-[[ $status == 0 ]] && echo "dlopen note: libglib-2.0.so.0 and libstatuscache.so.1 declared in .note.dlopen"
+[[ $status == 0 ]] && echo "dlopen note: libglib-2.0.so.0 and libstatuscache.so.1 declared in .note.dlopen, linked nowhere, not in formatname.pc"
 exit $status

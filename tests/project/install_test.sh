@@ -41,7 +41,8 @@ share=$dest$(abs "$datarootdir")
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-DESTDIR=$dest cmake --install "$build" >"$scratch/install.log" 2>&1 ||
+source "$source/tests/project/install_build.sh"
+DESTDIR=$dest install_build "$build" "$scratch" >"$scratch/install.log" 2>&1 ||
     { cat "$scratch/install.log"; fail "cmake --install"; }
 
 [[ -f $inc/formatname.h ]] || fail "no $inc/formatname.h"
@@ -76,7 +77,7 @@ if [[ -e $build/platform/statuscache ]]; then
     *) [[ ! -e $standin ]] || fail "the stand-in is installed without FORMATNAME_INSTALL_STANDIN" ;;
     esac
     # The cases below have it installed, as the option installs it.
-    DESTDIR=$dest cmake --install "$build" --component standin >>"$scratch/install.log" 2>&1 ||
+    DESTDIR=$dest install_build "$build" "$scratch" standin >>"$scratch/install.log" 2>&1 ||
         { cat "$scratch/install.log"; fail "cmake --install --component standin"; }
     [[ -f $standin ]] || fail "no stand-in in $lib/formatname after installing its component"
     [[ ! -e $lib/formatname/libstatuscache.so ]] || fail "a development link to the stand-in"
@@ -88,9 +89,10 @@ run_installed() {
     LD_LIBRARY_PATH=$lib TZ=UTC "${emulator[@]}" "$@"
 }
 
-# pkg-config, looking into the DESTDIR as into a sysroot.
-flags=$(PKG_CONFIG_PATH=$lib/pkgconfig PKG_CONFIG_SYSROOT_DIR=$dest pkg-config --cflags --libs formatname) ||
-    fail "pkg-config --cflags --libs formatname"
+# pkg-config, looking into the DESTDIR as into a sysroot, and there only:
+# formatname.pc needs no other package's .pc (no glib-2.0.pc).
+flags=$(PKG_CONFIG_LIBDIR=$lib/pkgconfig PKG_CONFIG_PATH= PKG_CONFIG_SYSROOT_DIR=$dest \
+    pkg-config --cflags --libs formatname 2>&1) || fail "pkg-config --cflags --libs formatname: $flags"
 [[ $flags == *"-I$inc"* ]] || fail "pkg-config flags '$flags' do not name $inc"
 # The linker finds the library's stand-in through the library's RUNPATH.
 # shellcheck disable=SC2086
@@ -201,15 +203,24 @@ if [[ -n $standin ]]; then
     [[ $out == *"--status-file needs the status cache stand-in, and libstatuscache.so.1 cannot be loaded"* ]] ||
         fail "--status-file without a client library said '$out'"
 fi
-grep -qx 'Requires.private: glib-2.0' "$lib/pkgconfig/formatname.pc" ||
-    fail "the installed formatname.pc does not require glib-2.0 privately"
+grep -q '^Requires' "$lib/pkgconfig/formatname.pc" && fail "the installed formatname.pc requires other packages"
+grep -qx 'License: MIT' "$lib/pkgconfig/formatname.pc" || fail "the installed formatname.pc names no license"
+grep -qx 'set(formatname_LICENSE "MIT")' "$lib/cmake/formatname/formatnameConfig.cmake" ||
+    fail "the installed CMake package names no license"
 
 # Uninstall, under the same DESTDIR: every file the install wrote is gone
 # (the stand-in's component keeps a manifest of its own).
-DESTDIR=$dest cmake --build "$build" --target uninstall >"$scratch/uninstall.log" 2>&1 ||
+# The uninstall target reads the manifests in the build tree; where the
+# install wrote them elsewhere, its script reads them there.
+if [[ $install_manifests == "$build" ]]; then
+    uninstall=(cmake --build "$build" --target uninstall)
+else
+    uninstall=(cmake -DMANIFEST="$install_manifests/install_manifest.txt" -P "$source/cmake/uninstall.cmake")
+fi
+DESTDIR=$dest "${uninstall[@]}" >"$scratch/uninstall.log" 2>&1 ||
     { cat "$scratch/uninstall.log"; fail "the uninstall target"; }
 if [[ -n $standin ]]; then
-    DESTDIR=$dest cmake -DMANIFEST="$build/install_manifest_standin.txt" -P "$source/cmake/uninstall.cmake" \
+    DESTDIR=$dest cmake -DMANIFEST="$install_manifests/install_manifest_standin.txt" -P "$source/cmake/uninstall.cmake" \
         >>"$scratch/uninstall.log" 2>&1 || { cat "$scratch/uninstall.log"; fail "uninstalling the stand-in"; }
 fi
 left=$(find "$dest" ! -type d)

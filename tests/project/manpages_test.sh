@@ -67,7 +67,7 @@ cp "$source/man/libformatname.3" "$source/man/man3/"*.3 "$root/man3/"
 cp "$source/man/formatname.7" "$root/man7/"
 exports=$source/tests/exports.txt
 while read -r name; do
-    [[ -z $name || $name == \#* ]] && continue
+    [[ -z $name || $name == \#* || $name == \[* ]] && continue
     if [[ ! -f $root/man3/$name.3 ]]; then
         fail "no page man3/$name.3 for the exported $name"
         continue
