@@ -3,8 +3,10 @@
 // The explain call over any template and keep list: its elements cover the
 // template without gap in bytes and in UTF-16 units, each is what
 // formatname_describe_element() reads at its start, and every finding lies
-// inside the template. The first byte chooses the keep list, the rest is
-// the template (up to its first NUL).
+// inside the template; explained with options under each profile and a
+// small destination, the findings of names that land stay inside it too,
+// in order, each with its advice. The first byte chooses the keep list,
+// the rest is the template (up to its first NUL).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +54,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     require(errors == x->error_count);
     require((x->length == 0) == (x->finding_count > 0 && x->findings[0].kind == FORMATNAME_FINDING_EMPTY));
+    for (int profile : {FORMATNAME_PROFILE_POSIX, FORMATNAME_PROFILE_PORTABLE}) {
+        formatname_explain_options o{};
+        o.struct_size = sizeof o;
+        o.keep = keep;
+        o.profile = profile;
+        o.destination_size = 1 + data[0] % 64;
+        formatname_explanation *y = formatname_explain_with(tmpl.c_str(), &o);
+        require(y != nullptr && y->element_count == x->element_count);
+        size_t y_errors = 0;
+        for (size_t i = 0; i < y->finding_count; ++i) {
+            const formatname_explained_finding &f = y->findings[i];
+            require(f.span.position + f.span.length <= y->length);
+            require(f.span.position_utf16 + f.span.length_utf16 <= y->length_utf16);
+            require(i == 0 || f.span.position >= y->findings[i - 1].span.position);
+            require(formatname_finding_advice(f.kind, f.description) != nullptr);
+            y_errors += f.severity == FORMATNAME_SEVERITY_ERROR;
+        }
+        require(y_errors == y->error_count && y->finding_count >= x->finding_count);
+        formatname_explanation_free(y);
+    }
     formatname_explanation_free(x);
     return 0;
 }

@@ -14,7 +14,8 @@
  * a time; different contexts may be used on different threads at once, with
  * every call of this header, as may formatname_get_modifiers(),
  * formatname_release_modifiers(), formatname_check(), formatname_explain()
- * (each with a context of its own, or none), formatname_list_all(),
+ * and formatname_explain_with() (each with a context of its own, or none),
+ * formatname_list_all(),
  * formatname_describe_element(), get_daynight(), format_camera_info(),
  * format_optic_info() and the probes (each on its own buffers, records
  * and flags). What is shared by the whole process:
@@ -43,7 +44,10 @@
  * (5 KiB of stack for the two). A larger destination costs one allocation
  * per call, and one more for each dynamic text with time codes expanded
  * into more room than 1024 bytes; "#JA" on a camera with more than 16
- * measurement areas allocates the list it asks for (two blocks).
+ * measurement areas allocates the list it asks for (two blocks). With name
+ * rules (formatname_set_name_rules()) an expansion also keeps a bit per
+ * destination byte: on the stack up to 4096 bytes (512 bytes of it), from
+ * the heap above.
  *
  * Stack: no call of this header needs more than 12 KiB of the calling
  * thread's stack, besides what a log function of the host's needs (the
@@ -1000,10 +1004,13 @@ typedef struct formatname_offer {
                           * "day/night", "dynamic text", "MQTT", "sensor",
                           * "optics" */
     const formatname_description *description; /* never null */
-    bool offered;        /* formatname_get_modifiers() lists it on this
-                          * camera now; codes the engine expands without
-                          * a row there (the sequence numbers, "#c") are
-                          * false and work all the same */
+    bool offered;        /* this camera offers it now: the one rule of
+                          * --list, --list --all and a page's palette.
+                          * formatname_get_modifiers() lists it, or it is
+                          * a sequence number ("#s", "#S"), which the
+                          * engine expands on every camera; the other
+                          * codes without a row there ("#c") are false
+                          * and work all the same */
     const char *insert;  /* what a page inserts for it: the element of the
                           * description's example that uses the code
                           * ("#TC1"), insert_length bytes, not terminated

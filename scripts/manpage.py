@@ -35,6 +35,9 @@ def roff(text):
     """Plain text as roff: backslashes and minus signs escaped, no line
     starting with a control character."""
     text = text.replace("\\", "\\e").replace("-", "\\-")
+    # Markdown's code marks of the header's comments: a name in bold, as
+    # manual pages write the names of calls and fields.
+    text = re.sub(r"`([^`\n]+)`", r"\\fB\1\\fR", text)
     lines = []
     for line in text.split("\n"):
         if line.startswith((".", "'")):

@@ -116,30 +116,41 @@ describe_events() {
     # The preset name comes with the older set of variables.
     show EVENTNAME=preset TRIGGER='P:12/' PTZPRESET=Entrance IMAGE=1 '#E'
 }
-# The library reads /etc/event_desc.list and nothing else. An existing
-# file is never touched: the demo file is mounted over it in a private
-# mount namespace; where there is none, it is copied there for this run
-# and removed again.
+# The library reads /etc/event_desc.list and nothing else. The machine's
+# /etc is never written: the demo file is shown to this run alone, in a
+# private mount namespace, mounted over an existing file or, where there
+# is none, put into an overlay of /etc that only the namespace sees. Other
+# programs of the machine never meet the demo file.
 desc=/etc/event_desc.list
+in_namespace() {
+    [[ $(id -u) == 0 ]] && unshare --mount --propagation private true 2>/dev/null
+}
 if [[ ! -f demo/event_desc.list ]]; then
     echo "(demo/event_desc.list is not there: skipped)"
-elif [[ -e $desc ]]; then
+elif ! in_namespace; then
+    if [[ -e $desc ]]; then
+        echo "($desc exists and cannot be covered here: these use the machine's own file)"
+        describe_events
+    else
+        echo "($desc is missing, and without a private mount namespace (root) it is not made: skipped)"
+    fi
+else
     export -f describe_events show quote
-    export formatname
-    if [[ $(id -u) == 0 ]] && unshare --mount --propagation private true 2>/dev/null; then
+    export formatname scratch
+    if [[ -e $desc ]]; then
         echo "($desc exists: the demo file is mounted over it for this run only)"
         unshare --mount --propagation private bash -c \
             'mount --bind demo/event_desc.list /etc/event_desc.list && describe_events'
     else
-        echo "($desc exists and cannot be covered here: these use the machine's own file)"
-        describe_events
+        echo "($desc is missing: the demo file is there for this run only, in an overlay of /etc)"
+        mkdir -p "$scratch/etc"
+        unshare --mount --propagation private bash -c '
+            mount -t tmpfs tmpfs "$scratch/etc" && mkdir "$scratch/etc/upper" "$scratch/etc/work" &&
+                mount -t overlay overlay \
+                    -o "lowerdir=/etc,upperdir=$scratch/etc/upper,workdir=$scratch/etc/work" /etc &&
+                cp demo/event_desc.list /etc/event_desc.list && describe_events' ||
+            echo "(no overlay of /etc could be made here: skipped)"
     fi
-elif as_root cp demo/event_desc.list "$desc" 2>/dev/null; then
-    echo "($desc was missing: the demo file is copied there for this run and removed after it)"
-    cleanup+=("as_root rm -f '$desc'")
-    describe_events
-else
-    echo "($desc is missing and cannot be created without root: skipped)"
 fi
 
 # The camera of the demo status cache: without one the tool's library

@@ -383,14 +383,16 @@ TEST(ListAll, EveryExpandedCodeOnceWithItsSection) {
     }
     for (const char *code : {"#s", "#S", "%t", "%x", "%P"}) EXPECT_EQ(codes.count(code), 1u) << code;
 
-    // Whether the catalogue offers a code is what formatname_get_modifiers()
-    // says of it.
+    // Whether this camera offers a code is what formatname_get_modifiers()
+    // says of it; the sequence numbers, which every camera expands, are
+    // offered always.
     formatname_modifier *list = formatname_get_modifiers();
     ASSERT_NE(list, nullptr);
     std::set<std::string> listed;
     for (size_t i = 0; list[i].listed; ++i) listed.insert(list[i].text);
     formatname_release_modifiers(list);
-    for (const formatname_offer &o : offers) EXPECT_EQ(o.offered, listed.count(o.code) == 1) << o.code;
+    for (const formatname_offer &o : offers)
+        EXPECT_EQ(o.offered, listed.count(o.code) == 1 || std::string(o.section) == "sequence") << o.code;
     std::map<std::string, std::string> section;
     for (const formatname_offer &o : offers) section[o.code] = o.section;
     EXPECT_EQ(section["#s"], "sequence");

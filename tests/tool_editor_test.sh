@@ -86,13 +86,76 @@ run SEQNUM_FILE="$scratch/seq" EVENTNAME=door -T 1700000000 --explain --json '#e
 check "explain: the number is shown" 0 'assert a[0]["preview"] == "door_00007", a'
 [[ $(cat "$scratch/seq") == 7 ]] && ok || bad "explain: nothing stored" "the sequence file changed: $(cat "$scratch/seq")"
 
+# A preview does not wait for a sequence file that a recorder holds: it
+# reads the number beside the lock and says so. The holder says "locked"
+# once it has the lock; the tool must answer within the time it still
+# holds it.
+printf '7\n' >"$scratch/seq"
+coproc holder { python3 -c '
+import fcntl, sys, time
+f = open(sys.argv[1], "r+")
+fcntl.lockf(f, fcntl.LOCK_EX)
+print("locked", flush=True)
+sys.stdin.readline()' "$scratch/seq"; }
+holder_in=${holder[1]}
+IFS= read -r -t 20 said <&"${holder[0]}"
+if [[ $said == locked ]]; then
+    run SEQNUM_FILE="$scratch/seq" EVENTNAME=door -T 1700000000 --explain --json '#e_#s'
+    check "explain: a held sequence file is not waited for" 0 '
+assert (a[0]["preview"], a[0]["sequence_held"]) == ("door_00007", True), a[0]'
+else
+    bad "explain: a held sequence file" "the holder did not take the lock"
+fi
+exec {holder_in}>&-
+wait "$holder_PID"
+run SEQNUM_FILE="$scratch/seq" EVENTNAME=door -T 1700000000 --explain --json '#e_#s'
+check "explain: a free sequence file is read as before" 0 '
+assert a[0]["preview"] == "door_00007" and "sequence_held" not in a[0], a[0]'
+
 # --- Templates from a file and from standard input -------------------------
-long=$(printf 'a%.0s' $(seq 1 300000))
+long=$(printf 'a%.0s' $(seq 1 65534))
 printf '%s\n%s' "-#e_#s" "${long}#s" >"$scratch/templates"
 run -e x -T 1700000000 -s 400000 --json --template-file "$scratch/templates"
 check "template file: expansion" 0 '
 assert [x["name"][:8] for x in a] == ["-x_00001", "aaaaaaaa"], a
-assert len(a[1]["name"]) == 300005 and a[1]["result"] == "named", a[1]["length"]'
+assert len(a[1]["name"]) == 65539 and a[1]["result"] == "named", a[1]["length"]'
+# A CR before the line end is no part of the template; empty lines and
+# "#!" lines are skipped; findings name FILE:LINE:COLUMN and the column in
+# characters.
+printf '#! the recorder\r\n/rec/%%D/#s.jpg\r\n\r\n\n/rec/caf\303\251/%%T_#s\n#!\n' >"$scratch/templates"
+run --check --profile portable --template-file "$scratch/templates"
+want="$scratch/templates:2:6: '/rec/%D/#s.jpg' offset 5 (character column 6): %D: this can hold a slash"
+want2="$scratch/templates:5:12: '/rec/caf"$'\303\251'"/%T_#s' offset 11 (character column 11): %T:"
+if [[ $rc == 1 && $(wc -l <<<"$out") == 2 && $out == "$want"*$'\n'"$want2"* ]]; then
+    ok
+else
+    bad "template file: lines, columns" "expected two findings with FILE:LINE:COLUMN: $out"
+fi
+run --check --json --profile portable --template-file "$scratch/templates"
+check "template file: JSON" 1 '
+assert [(x["file"].rsplit("/", 1)[1], x["line"], x["text"]) for x in a] == [
+    ("templates", 2, "/rec/%D/#s.jpg"), ("templates", 5, "/rec/caf\u00e9/%T_#s")], a
+f = a[1]["findings"][0]
+assert (f["kind"], f["column"], f["character"], f["span"]["position"]) == ("refused-character", 12, 11, 11), f'
+# Bounds: a line as long as the longest template is read, one byte more is
+# refused, and so is a NUL byte (/dev/zero) or a file beyond 4 MiB.
+printf '%s\n' "${long}ab" >"$scratch/templates"
+run --check --template-file "$scratch/templates"
+[[ $rc == 1 && $out == *"offset 65536 (character column 65537): two files"* && $(wc -c <<<"$out") -lt 2000 ]] && ok || bad "template file: longest line" "expected it read: $err"
+printf '%s\n' "${long}abc" >"$scratch/templates"
+run --check --template-file "$scratch/templates"
+[[ $rc == 2 && $err == *"templates:1: the line is longer than 65536 bytes"* ]] && ok ||
+    bad "template file: line too long" "expected status 2 and the line: $err"
+run --check --template-file /dev/zero
+[[ $rc == 2 && $err == *"/dev/zero:1: a NUL byte: a template holds none"* ]] && ok ||
+    bad "template file: /dev/zero" "expected status 2 at once: $err"
+head -c 4194305 /dev/zero | tr '\0' '\n' >"$scratch/templates"
+run --check --template-file "$scratch/templates"
+[[ $rc == 2 && $err == *"the file is longer than 4194304 bytes"* ]] && ok ||
+    bad "template file: too long" "expected status 2: $err"
+head -c 1000000 /dev/zero | tr '\0' '\n' >"$scratch/templates"
+run --check --template-file "$scratch/templates"
+[[ $rc == 2 && $err == *"no template given"* ]] && ok || bad "template file: empty lines" "expected no template: $err"
 printf '%s\n' '#F_#s' 'ok_#s' >"$scratch/in"
 run --check --json --template-file -
 check "template file: standard input" 1 '
@@ -106,9 +169,11 @@ check "list --all" 0 '
 (x,) = a
 codes = {c["code"]: c for c in x["codes"]}
 assert x["all"] is True and len(codes) == len(x["codes"]), x
-for code in ("#v", "#V", "#c", "#r", "#R", "#b", "#B", "#dn", "#JC", "#JF", "#JA", "#s", "#S"):
+for code in ("#v", "#V", "#c", "#r", "#R", "#b", "#B", "#dn", "#JC", "#JF", "#JA"):
     assert code in codes and codes[code]["offered"] is False, code
-assert codes["%Y"]["offered"] and codes["#e"]["offered"], codes["%Y"]
+# One rule of what this camera offers: --list shows the sequence numbers,
+# and so does --list --all.
+assert codes["%Y"]["offered"] and codes["#e"]["offered"] and codes["#s"]["offered"] and codes["#S"]["offered"], x
 assert {c["section"] for c in x["codes"]} >= {"time", "event", "sequence", "network", "PTZ", "temperature"}
 assert codes["#TC"]["insert"] == "#TC1" and codes["#TC"]["section"] == "temperature"'
 run --list --all
@@ -149,10 +214,46 @@ assert (a[12]["id"], a[12]["findings"]) == (7, []), a[12]'
 run --serve
 [[ $rc == 0 && -z $out ]] && ok || bad "serve: no input" "expected no answer and status 0"
 
+# Names that land: the destination's size, the profile and the name rules
+# per request, and a template longer than any destination.
+{
+    printf '%s\n' '{"op":"check","id":1,"template":"/rec/%D_%T_#s","profile":"portable"}'
+    printf '%s\n' '{"op":"check","id":2,"template":"abcdefghij_#s","size":8}'
+    printf '%s\n' '{"op":"expand","id":3,"template":"/rec/#t_#s","time":1700000000,"names":"safe"}'
+    printf '%s\n' '{"op":"expand","id":4,"template":"/rec/#t_#s","time":1700000000}'
+    printf '%s\n' '{"op":"expand","id":5,"template":"abc_#e_#s","time":1700000000,"size":12}'
+    printf '%s\n' '{"op":"check","id":6,"template":"x","profile":"fat"}'
+    printf '%s\n' '{"op":"check","id":7,"template":"x","size":0}'
+    printf '%s\n' '{"op":"expand","id":8,"template":"x","profile":"posix"}'
+    printf '{"op":"check","id":9,"template":"%s"}\n' "$(printf 'a%.0s' $(seq 1 65537))"
+    printf '{"op":"explain","id":10,"template":"%s"}\n' "$(printf '%%c%.0s' $(seq 1 32768))"
+} >"$scratch/in"
+run -e door -t 'M1:/x' --serve
+check "serve: size, profile, names" 0 '
+assert [x.get("id") for x in a] == list(range(1, 11)), a
+k = lambda x: [(f["kind"], f["span"]["position"]) for f in x["findings"]]
+assert k(a[0]) == [("makes-folders", 5), ("refused-character", 8)], a[0]
+assert a[0]["findings"][0]["advice"] == "write %Y-%m-%d (or %y%m%d) instead of %D", a[0]
+assert k(a[1]) == [("does-not-fit", 0)], a[1]
+assert a[2]["name"] == "/rec/M1:_x_00001" and a[3]["name"] == "/rec/M1:/x_00001", a[2:4]
+assert (a[4]["name"], a[4]["result"]) == ("abc_door_", "does-not-fit"), a[4]
+assert "\"profile\" is \"posix\" or \"portable\"" == a[5]["error"], a[5]
+assert "\"size\" is a whole number of bytes" in a[6]["error"], a[6]
+assert "takes no member \"profile\"" in a[7]["error"], a[7]
+assert a[8]["error"] == "the template is longer than 65536 bytes: no destination holds its name", a[8]
+assert a[9]["answer"] == "explain" and len(a[9]["elements"]) == 32768, a[9]["answer"]'
+
+# The example page's CGI answers an empty request body, which the tool
+# would leave unanswered.
+out=$(REQUEST_METHOD=POST CONTENT_LENGTH=0 FORMATNAME=$tool sh "$(dirname "${BASH_SOURCE[0]}")/../examples/config-page/cgi-bin/formatname.cgi" </dev/null)
+[[ $out == *'"answer":"error","error":"the request body is empty: POST one JSON request"'* ]] && ok ||
+    bad "cgi: empty body" "expected an error answer: $out"
+
 # A request line of exactly the limit is answered; one byte more is refused.
-# The line is {"op":"check","template":"aaa..."}: 28 bytes around the text.
+# The line is {"op":"check","id":"aaa...","template":"x"}: 37 bytes around
+# the id (a template that long would be refused for its own length).
 while IFS='|' read -r length answer; do
-    printf '{"op":"check","template":"%s"}\n' "$(head -c $((length - 28)) /dev/zero | tr '\0' a)" >"$scratch/in"
+    printf '{"op":"check","id":"%s","template":"x"}\n' "$(head -c $((length - 37)) /dev/zero | tr '\0' a)" >"$scratch/in"
     run --serve
     check "serve: a request of $length bytes" 0 "
 assert [x['answer'] for x in a] == ['$answer'], [x['answer'] for x in a]"

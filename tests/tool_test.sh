@@ -425,7 +425,7 @@ expect_stderr "keep and file" 2 "--keep cannot be used with --file" -- -e x -k s
 expect "template after options" 0 "-x-" -- -e x --no-time -- '-#e-'
 
 # --- Options that would do nothing: status 2 -------------------------------
-for mix in "--check -e x" "--check -i d" "--check -n 2" "--check -T 1" "--check --no-time" "--check -s 9" \
+for mix in "--check -e x" "--check -i d" "--check -n 2" "--check -T 1" "--check --no-time" "--check --names safe" \
            "--check -0" "--check --no-save" "--check --ptz-preset p" "--check --sequence 3" \
            "--list -e x" "--list -n 2" "--list -k s" "--list -f 1:0" "--list --null"; do
     read -r -a words <<<"$mix"
@@ -519,9 +519,12 @@ expect "check: keep list" 0 "" -- --check -k F '/rec/#F_%v.jpg'
 # are written as \xHH, in the template and in the finding's text; every
 # other byte as it is.
 same_name="two files of one second get the same name: add #s, #S, %v, %f or #f (advice)"
-want="'a\\x0ab#F' offset 3: #F: no modifier expands this as written"
+control="this can put a control character into the name; write '_' or '-' instead"
+want="'a\\x0ab#F' offset 1: \\x0a: $control"
+want+=$'\n'"'a\\x0ab#F' offset 3: #F: no modifier expands this as written"
 want+=$'\n'"'a\\x0ab#F' offset 5: $same_name"
 want+=$'\n'"'x%\\x01\\x7f\\x09y' offset 1: %\\x01: unknown time code"
+want+=$'\n'"'x%\\x01\\x7f\\x09y' offset 3: \\x7f\\x09: $control"
 want+=$'\n'"'x%\\x01\\x7f\\x09y' offset 6: $same_name"
 want+=$'\n'"'a\\b"$'\x80'" #F' offset 3: "$'\x80'": bytes that are not UTF-8: a web page cannot show them (advice)"
 want+=$'\n'"'a\\b"$'\x80'" #F' offset 5: #F: no modifier expands this as written"
@@ -569,8 +572,18 @@ for c in codes:
 print("\n".join(c["description"]["example"] for c in codes))'; then
         ok
         mapfile -t examples <"$scratch/py"
-        run --check "${examples[@]}"
-        if [[ $rc == 0 && -z $out ]]; then ok; else bad "list --json: examples" "expected every example clean"; fi
+        # Clean but for what the code itself gives: the slashes of "%D",
+        # the trigger's form.
+        run --check --json "${examples[@]}"
+        if json_check '
+import json, sys
+for a in map(json.loads, sys.stdin):
+    for f in a["findings"]:
+        assert f["kind"] == "makes-folders" and f["span"]["position"] == 0, a'; then
+            ok
+        else
+            bad "list --json: examples" "expected every example clean but for the code's own slashes: $(cat "$scratch/py")"
+        fi
     else
         bad "list --json" "expected an entry per offered code: $(cat "$scratch/py")"
     fi
@@ -584,9 +597,9 @@ assert bytes.fromhex(t[0]["text_hex"]) == b"a\"b\\\n#F\x80%Q", t[0]
 assert "text_hex" not in t[1], t[1]
 f = t[0]["findings"]
 assert [(x["kind"], x["severity"], x["span"]["position"], x["span"]["length"], x["text"]) for x in f] == [
-    ("unexpanded", "error", 5, 2, "#F"), ("not-utf8", "advice", 7, 1, "\ufffd"),
+    ("control-character", "error", 4, 1, "\n"), ("unexpanded", "error", 5, 2, "#F"), ("not-utf8", "advice", 7, 1, "\ufffd"),
     ("unknown-time-code", "error", 8, 2, "%Q"), ("not-distinct", "advice", 10, 0, "")], f
-assert t[0]["error_count"] == 2, t[0]
+assert t[0]["error_count"] == 3, t[0]
 g = t[1]["findings"]
 assert g == [{"kind": "malformed", "severity": "error",
               "span": {"position": 0, "length": 4, "position_utf16": 0, "length_utf16": 4}, "text": "#TC0",

@@ -7,10 +7,17 @@
 #include <cstring>
 
 #include "output.h"
+#include "utf8.h"
 
 namespace tool {
 
+size_t characters_before(const formatname_explanation &x, size_t position);
+
 namespace {
+
+// The kinds whose message does not say what to write instead.
+bool has_advice(int kind) { return kind >= FORMATNAME_FINDING_DOES_NOT_FIT; }
+
 
 void span_object(json::writer &w, const char *name, const formatname_span &s) {
     w.key(name);
@@ -36,7 +43,7 @@ void description_object(json::writer &w, const formatname_description *d) {
     w.end_object();
 }
 
-void findings_members(json::writer &w, const formatname_explanation &x) {
+void findings_members(json::writer &w, const formatname_explanation &x, const origin &o) {
     w.key("findings");
     w.begin_array();
     for (size_t i = 0; i < x.finding_count; ++i) {
@@ -46,7 +53,12 @@ void findings_members(json::writer &w, const formatname_explanation &x) {
         w.member("severity", formatname_severity_name(f.severity));
         span_object(w, "span", f.span);
         w.text("text", x.text + f.span.position, f.span.length);
+        if (o.file != nullptr) {
+            w.member("column", f.span.position + 1);
+            w.member("character", characters_before(x, f.span.position) + 1);
+        }
         w.member("message", formatname_finding_text(f.kind));
+        if (has_advice(f.kind)) w.member("advice", formatname_finding_advice(f.kind, f.description));
         description_object(w, f.description);
         w.end_object();
     }
@@ -62,13 +74,63 @@ void template_members(json::writer &w, const formatname_explanation &x) {
 
 }  // namespace
 
+// Characters (code points, a byte of no UTF-8 sequence counting one)
+// before position.
+size_t characters_before(const formatname_explanation &x, size_t position) {
+    size_t count = 0;
+    const auto *s = reinterpret_cast<const unsigned char *>(x.text);
+    for (size_t i = 0; i < position && i < x.length; ++count) {
+        const size_t len = fn::utf8::sequence_length(s + i, x.length - i);
+        i += len == 0 ? 1 : len;
+    }
+    return count;
+}
+
+origin origin_of(const settings &s, size_t t) {
+    if (s.template_lines == nullptr || s.template_lines[t] == 0) return {};
+    return {s.template_file, s.template_lines[t]};
+}
+
+void print_origin(const origin &o, const formatname_explanation &, size_t position) {
+    if (o.file != nullptr) print("%s:%zu:%zu: ", o.file, o.line, position + 1);
+}
+
+void print_character(const origin &o, const formatname_explanation &x, size_t position) {
+    if (o.file != nullptr) print(" (character column %zu)", characters_before(x, position) + 1);
+}
+
+void origin_members(json::writer &w, const origin &o) {
+    if (o.file == nullptr) return;
+    w.member("file", o.file);
+    w.member("line", o.line);
+}
+
+formatname_explain_options explain_options(const settings &s, formatname_context *ctx,
+                                           const formatname_instant *when) {
+    formatname_explain_options o{};
+    o.struct_size = sizeof o;
+    o.keep = s.keep;
+    o.ctx = ctx;
+    o.when = when;
+    o.destination_size = s.size;
+    o.profile = s.profile;
+    return o;
+}
+
+void print_advice(const formatname_explained_finding &f) {
+    if (!has_advice(f.kind)) return;
+    const char *advice = formatname_finding_advice(f.kind, f.description);
+    if (advice[0] != '\0') print("; %s", advice);
+}
+
 void begin_answer(json::writer &w, const char *kind) {
     w.begin_object();
     w.member("schema", json_schema);
     w.member("answer", kind);
 }
 
-void explanation_members(json::writer &w, const formatname_explanation &x) {
+void explanation_members(json::writer &w, const formatname_explanation &x, const origin &o) {
+    origin_members(w, o);
     template_members(w, x);
     w.key("elements");
     w.begin_array();
@@ -85,7 +147,7 @@ void explanation_members(json::writer &w, const formatname_explanation &x) {
         w.end_object();
     }
     w.end_array();
-    findings_members(w, x);
+    findings_members(w, x, o);
     if (x.preview != nullptr) {
         w.text("preview", x.preview, x.preview_length);
         w.member("preview_length", x.preview_length);
@@ -93,9 +155,10 @@ void explanation_members(json::writer &w, const formatname_explanation &x) {
     }
 }
 
-void check_members(json::writer &w, const formatname_explanation &x) {
+void check_members(json::writer &w, const formatname_explanation &x, const origin &o) {
+    origin_members(w, o);
     template_members(w, x);
-    findings_members(w, x);
+    findings_members(w, x, o);
 }
 
 bool list_members(json::writer &w, bool all) {
@@ -110,10 +173,8 @@ bool list_members(json::writer &w, bool all) {
     w.begin_array();
     for (size_t i = 0; i < n; ++i) {
         const formatname_offer &o = offers[i];
-        // Without all: what the catalogue offers, and the sequence numbers,
-        // which every camera expands and which the checker asks for.
-        const bool sequence = std::strcmp(o.section, "sequence") == 0;
-        if (!all && !o.offered && !sequence) continue;
+        // Without all: what this camera offers, as the library says it.
+        if (!all && !o.offered) continue;
         w.begin_object();
         w.member("code", o.code);
         w.member("section", o.section);
@@ -127,15 +188,15 @@ bool list_members(json::writer &w, bool all) {
     return true;
 }
 
-void print_explanation(const formatname_explanation &x) {
-    print("template '");
-    print_escaped(x.text, x.length);
-    print("'\n");
+void print_explanation(const formatname_explanation &x, const origin &o) {
+    if (o.file != nullptr) print("%s:%zu: ", o.file, o.line);
+    print("template ");
+    print_quoted(x.text, x.length);
+    print("\n");
     for (size_t i = 0; i < x.element_count; ++i) {
         const formatname_element &e = x.elements[i];
-        print("  %zu+%zu %s '", e.span.position, e.span.length, formatname_element_kind_name(e.kind));
-        print_escaped(x.text + e.span.position, e.span.length);
-        print("'");
+        print("  %zu+%zu %s ", e.span.position, e.span.length, formatname_element_kind_name(e.kind));
+        print_quoted(x.text + e.span.position, e.span.length);
         if (e.description != nullptr) print(" %s: %s", e.description->code, e.description->meaning);
         if (e.flags.length > 0) {
             print("; flags '");
@@ -152,15 +213,18 @@ void print_explanation(const formatname_explanation &x) {
     }
     for (size_t i = 0; i < x.finding_count; ++i) {
         const formatname_explained_finding &f = x.findings[i];
+        print_origin(o, x, f.span.position);
         print("%s offset %zu", formatname_severity_name(f.severity), f.span.position);
+        print_character(o, x, f.span.position);
         if (f.span.length > 0) {
             print(": ");
-            print_escaped(x.text + f.span.position, f.span.length);
+            print_cut(x.text + f.span.position, f.span.length);
         }
         print(": %s", formatname_finding_text(f.kind));
         const formatname_description *d = f.description;
-        if (d != nullptr && d->argument[0] != '\0')
+        if (d != nullptr && d->argument[0] != '\0' && !has_advice(f.kind))
             print(": %s takes %s, as in %s", d->code, d->argument, d->example);
+        print_advice(f);
         print("\n");
     }
     if (x.preview != nullptr) {

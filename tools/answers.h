@@ -7,11 +7,20 @@
 
 #include "formatname.h"
 #include "json_output.h"
+#include "options.h"
 
 namespace tool {
 
 // The version of the answers' schema; it grows when a name changes or goes.
 constexpr int json_schema = 1;
+
+// Where a template came from: a line of the template file, or the command
+// line (file null).
+struct origin {
+    const char *file = nullptr;
+    size_t line = 0;
+};
+origin origin_of(const settings &s, size_t t);
 
 // Opens an answer: {"schema":1,"answer":kind. The caller adds its members
 // and closes the object.
@@ -19,18 +28,37 @@ void begin_answer(json::writer &w, const char *kind);
 
 // The members of an "explain" answer: the template, its elements, its
 // findings and, when there is one, its preview.
-void explanation_members(json::writer &w, const formatname_explanation &x);
+void explanation_members(json::writer &w, const formatname_explanation &x, const origin &o = origin{});
 
 // The members of a "check" answer: the template and its findings.
-void check_members(json::writer &w, const formatname_explanation &x);
+void check_members(json::writer &w, const formatname_explanation &x, const origin &o = origin{});
 
 // The members of a "list" answer: the codes the camera's catalogue offers
 // and #s, #S; with all, every code the engine expands. False when the
 // catalogue cannot be had (no memory).
 bool list_members(json::writer &w, bool all);
 
+// The options of formatname_explain_with() that the command line gives:
+// the keep list, the destination's size and the profile.
+formatname_explain_options explain_options(const settings &s, formatname_context *ctx,
+                                           const formatname_instant *when);
+
+// "; " and what to write instead, after a finding's message, for the findings of names
+// that land (their message alone does not say what to write).
+void print_advice(const formatname_explained_finding &f);
+
+
+// "FILE:LINE:COLUMN: " before a finding of a template from a file (the
+// column in bytes, from 1), nothing for one of the command line; and
+// " (character column N)" after its offset, N counted in characters.
+void print_origin(const origin &o, const formatname_explanation &x, size_t position);
+void print_character(const origin &o, const formatname_explanation &x, size_t position);
+
+// "file" and "line" of an answer for a template from a file.
+void origin_members(json::writer &w, const origin &o);
+
 // The explanation as lines for a person: each element, each finding, the
 // preview.
-void print_explanation(const formatname_explanation &x);
+void print_explanation(const formatname_explanation &x, const origin &o = origin{});
 
 }  // namespace tool

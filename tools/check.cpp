@@ -16,15 +16,18 @@ namespace tool {
 
 namespace {
 
-void plain_finding(const formatname_explanation &x, const formatname_explained_finding &f) {
-    print("'");
-    print_escaped(x.text, x.length);
-    print("' offset %zu: ", f.span.position);
+void plain_finding(const formatname_explanation &x, const formatname_explained_finding &f, const origin &o) {
+    print_origin(o, x, f.span.position);
+    print_quoted(x.text, x.length);
+    print(" offset %zu", f.span.position);
+    print_character(o, x, f.span.position);
+    print(": ");
     if (f.span.length > 0) {
-        print_escaped(x.text + f.span.position, f.span.length);
+        print_cut(x.text + f.span.position, f.span.length);
         print(": ");
     }
     print("%s", formatname_finding_text(f.kind));
+    print_advice(f);
     // What the code there takes, when it takes something: "#TC0" and "#TC"
     // at the end need a sensor number.
     const formatname_description *d = f.description;
@@ -41,17 +44,18 @@ int check_templates(const settings &s) {
     int status = 0;
     json::writer w(stdout);
     for (size_t t = 0; t < s.template_count && !output_failed(); ++t) {
-        formatname_explanation *x = formatname_explain(s.templates[t], s.keep, nullptr, nullptr);
+        const formatname_explain_options options = explain_options(s, nullptr, nullptr);
+        formatname_explanation *x = formatname_explain_with(s.templates[t], &options);
         if (x == nullptr) {
             say("out of memory");
             return 1;
         }
         if (s.json) {
             begin_answer(w, "check");
-            check_members(w, *x);
+            check_members(w, *x, origin_of(s, t));
             w.end_object();
         } else {
-            for (size_t i = 0; i < x->finding_count; ++i) plain_finding(*x, x->findings[i]);
+            for (size_t i = 0; i < x->finding_count; ++i) plain_finding(*x, x->findings[i], origin_of(s, t));
         }
         if (x->error_count > 0 || (s.fail_on_advice && x->finding_count > 0)) status = 1;
         formatname_explanation_free(x);

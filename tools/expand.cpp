@@ -103,6 +103,10 @@ formatname_context *create_context(const settings &s) {
         }
     }
     if (ctx == nullptr) return nullptr;
+    if (s.names != 0 && !formatname_set_name_rules(ctx, s.names)) {
+        formatname_free(ctx);
+        return nullptr;
+    }
     if (s.ptz_preset != nullptr && !replace_text(ctx->ptz_preset, s.ptz_preset)) {
         formatname_free(ctx);
         return nullptr;

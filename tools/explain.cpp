@@ -19,14 +19,16 @@ int explain_templates(const settings &s) {
     int status = 0;
     json::writer w(stdout);
     for (size_t t = 0; t < s.template_count && !output_failed(); ++t) {
-        formatname_context *ctx = create_context(s);
+        bool held = false;
+        formatname_context *ctx = create_preview_context(s, held);
         if (ctx == nullptr) {
             say("cannot create the formatting context");
             return 1;
         }
         const formatname_instant given{s.when.sec, s.when.usec};
-        formatname_explanation *x =
-            formatname_explain(s.templates[t], s.keep, ctx, s.time_mode == settings::time_given ? &given : nullptr);
+        const formatname_explain_options options =
+            explain_options(s, ctx, s.time_mode == settings::time_given ? &given : nullptr);
+        formatname_explanation *x = formatname_explain_with(s.templates[t], &options);
         formatname_free(ctx);
         if (x == nullptr) {
             say("out of memory");
@@ -34,10 +36,12 @@ int explain_templates(const settings &s) {
         }
         if (s.json) {
             begin_answer(w, "explain");
-            explanation_members(w, *x);
+            explanation_members(w, *x, origin_of(s, t));
+            if (held) w.member("sequence_held", true);
             w.end_object();
         } else {
-            print_explanation(*x);
+            print_explanation(*x, origin_of(s, t));
+            if (held) print("(the sequence number as read while another program holds its file)\n");
         }
         if (x->error_count > 0 || (s.fail_on_advice && x->finding_count > 0)) status = 1;
         formatname_explanation_free(x);

@@ -5,34 +5,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "utf8.h"
+
 namespace json {
 
 namespace {
 
-// The length of the valid UTF-8 sequence at s (at most n bytes), or 0.
-size_t utf8_sequence(const unsigned char *s, size_t n) {
-    const unsigned char c = s[0];
-    size_t len;
-    uint32_t min;
-    uint32_t cp;
-    if (c >= 0xc2 && c <= 0xdf) {
-        len = 2, min = 0x80, cp = c & 0x1fu;
-    } else if (c >= 0xe0 && c <= 0xef) {
-        len = 3, min = 0x800, cp = c & 0x0fu;
-    } else if (c >= 0xf0 && c <= 0xf4) {
-        len = 4, min = 0x10000, cp = c & 0x07u;
-    } else {
-        return 0;
-    }
-    if (len > n) return 0;
-    for (size_t i = 1; i < len; ++i) {
-        if ((s[i] & 0xc0) != 0x80) return 0;
-        cp = cp << 6 | (s[i] & 0x3fu);
-    }
-    // No overlong forms, no surrogates, nothing above U+10FFFF.
-    if (cp < min || (cp >= 0xd800 && cp <= 0xdfff) || cp > 0x10ffff) return 0;
-    return len;
-}
+// The library's own reading of UTF-8, so that a page counts as the
+// explanation's spans do.
+size_t utf8_sequence(const unsigned char *s, size_t n) { return fn::utf8::sequence_length(s, n); }
 
 }  // namespace
 

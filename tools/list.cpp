@@ -32,9 +32,9 @@ int list_modifiers(const settings &s) {
         say("the list of modifiers is not available");
         return 1;
     }
-    // Without --all: the catalogue's offer in its own order, then the
-    // sequence numbers, which every camera expands and which --check asks
-    // for.
+    // Without --all: the catalogue's offer in its own order, then what else
+    // the library offers on this camera (the sequence numbers, which every
+    // camera expands), in the whole offer's order.
     formatname_modifier *list = nullptr;
     if (!s.all) {
         list = formatname_get_modifiers();
@@ -66,9 +66,14 @@ int list_modifiers(const settings &s) {
             const char *code = list[i].text ? list[i].text : "";
             line(code, formatname_describe(code), "", true);
         }
+        auto in_list = [list](const char *code) {
+            for (size_t i = 0; i <= FORMATNAME_MODIFIER_COUNT && list[i].listed; ++i)
+                if (list[i].text != nullptr && std::strcmp(list[i].text, code) == 0) return true;
+            return false;
+        };
         for (size_t i = 0; i < n && !output_failed(); ++i)
-            if (std::strcmp(offers[i].section, "sequence") == 0)
-                line(offers[i].code, offers[i].description, offers[i].section, false);
+            if (offers[i].offered && !in_list(offers[i].code))
+                line(offers[i].code, offers[i].description, offers[i].section, true);
     }
     formatname_release_modifiers(list);
     std::free(offers);

@@ -37,4 +37,9 @@ int expand_templates(const settings &s);
 // made.
 formatname_context *create_context(const settings &s);
 
+// The context of a preview: create_context()'s, but a sequence file that
+// another process holds locked is read without the lock instead of waited
+// for (held true then): a preview stores nothing.
+formatname_context *create_preview_context(const settings &s, bool &held);
+
 }  // namespace tool

@@ -5,7 +5,9 @@
 #include "option_table.h"
 
 #include <cstdint>
+#include <cstring>
 
+#include "formatname.h"
 #include "messages.h"
 #include "option_values.h"
 
@@ -17,7 +19,9 @@ constexpr option_row text(const char *lines) { return {.help = lines}; }
 
 // --help states both in words.
 static_assert(default_size == 4096, "--size's help line names the default");
-constexpr const char size_help[] = "size of the destination (default 4096)";
+constexpr const char size_help[] = "size of the destination (default 4096); with\n"
+                                    "--check, --explain and --serve, the one the\n"
+                                    "names are checked against";
 
 }  // namespace
 
@@ -94,7 +98,8 @@ constexpr option_row option_rows[] = {
     {.name = "time", .letter = 'T', .argument = "WHEN", .modes = naming_modes,
      .set = [](settings &s, const char *a) {
          set_time_mode(s, settings::time_given);
-         if (!parse_time(a, s.when)) bad_usage("bad time: %s", quoted(a).text);
+         if (!parse_time(a, s.when)) bad_usage("bad time: %s: SECONDS[.FRACTION] (up to six digits), SECONDS:MICROSECONDS or now",
+                                                    quoted(a).text);
      },
      .help = "SECONDS[.FRACTION] or SECONDS:MICROSECONDS since\n"
              "the epoch, or now"},
@@ -124,7 +129,7 @@ constexpr option_row option_rows[] = {
          s.count = static_cast<unsigned long>(n);
      },
      .help = "name N successive files (default 1)"},
-    {.name = "size", .letter = 's', .argument = "BYTES", .modes = mode_expand,
+    {.name = "size", .letter = 's', .argument = "BYTES", .modes = mode_expand | mode_check | mode_explain | mode_serve,
      .set = [](settings &s, const char *a) {
          uint64_t n = 0;
          if (!parse_unsigned(a, largest_size, n) || n == 0)
@@ -132,6 +137,19 @@ constexpr option_row option_rows[] = {
          s.size = static_cast<size_t>(n);
      },
      .help = size_help},
+    {.name = "names", .argument = "RULES", .modes = naming_modes,
+     .set = [](settings &s, const char *a) {
+         if (std::strcmp(a, "safe") == 0)
+             s.names = FORMATNAME_NAMES_SAFE;
+         else if (std::strcmp(a, "portable") == 0)
+             s.names = FORMATNAME_NAMES_PORTABLE;
+         else
+             bad_usage("bad name rules: %s: safe or portable", quoted(a).text);
+     },
+     .help = "name rules for the values from data: safe (no\n"
+             "folder, \".\" or \"..\" part or control character\n"
+             "comes from a value) or portable (also nothing\n"
+             "exFAT, FAT32, NTFS or SMB refuse)"},
     {.name = "null", .letter = '0', .modes = mode_expand,
      .set = [](settings &s, const char *) { s.end = '\0'; },
      .help = "end each name with a NUL byte instead of a\n"
@@ -157,6 +175,19 @@ constexpr option_row option_rows[] = {
              "(nothing tells two files of a second apart, bytes\n"
              "that are not UTF-8) ends in \"(advice)\"; exit\n"
              "status 1 when there is an error"},
+    {.name = "profile", .argument = "PROFILE", .modes = mode_check | mode_explain | mode_serve,
+     .set = [](settings &s, const char *a) {
+         if (std::strcmp(a, "posix") == 0)
+             s.profile = FORMATNAME_PROFILE_POSIX;
+         else if (std::strcmp(a, "portable") == 0)
+             s.profile = FORMATNAME_PROFILE_PORTABLE;
+         else
+             bad_usage("bad profile: %s: posix or portable", quoted(a).text);
+     },
+     .help = "with --check, --explain, --serve: the file system\n"
+             "the names go to: posix (the default) or portable\n"
+             "(also what exFAT, FAT32, NTFS and SMB refuse)",
+     .refused_in = every_mode, .refusal = "--profile goes with --check, --explain or --serve"},
     {.name = "fail-on-advice", .modes = mode_check | mode_explain,
      .set = [](settings &s, const char *) { s.fail_on_advice = true; },
      .help = "with --check or --explain: exit status 1 for\n"
@@ -206,17 +237,19 @@ constexpr option_row option_rows[] = {
      .help = "show this help"},
     {.name = "version", .show = print_version,
      .help = "show the version of the tool and of the library"},
-    text("--check takes only --keep, and --list no template; --explain and --serve\n"
-         "take the context and --time, not the options of naming files: options\n"
+    text("--check takes only --keep, --size and --profile, and --list no template;\n"
+         "--explain and --serve take the context, --time, --size, --profile and\n"
+         "--names, not the other options of naming files: options\n"
          "that would do nothing next to them are refused.\n"
          "\n"
          "Exit status: 0 when every template expanded; 1 when a template did not fit,\n"
          "expanded to nothing or to a single blank (a time of 0 or less, a file name\n"
-         "without a time), or the context could not be created, or --check found\n"
-         "something, or the output or the sequence number could not be written; 2 for\n"
-         "bad usage; 3 when a file's sequence number could not be claimed from the\n"
-         "sequence file: no name is printed for that file or any after it. Library\n"
-         "messages go to the system log and to standard error."),
+         "without a time), or the context could not be created, or --check or --explain\n"
+         "found an error (advice alone exits 0, 1 with --fail-on-advice), or the\n"
+         "output or the sequence number could not be written; 2 for bad usage; 3 when\n"
+         "a file's sequence number could not be claimed from the sequence file: no name\n"
+         "is printed for that file or any after it. Library messages go to the system\n"
+         "log and to standard error."),
 };
 
 constexpr size_t option_row_count = sizeof option_rows / sizeof option_rows[0];

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "formatname.h"
 #include "messages.h"
 #include "option_table.h"
 #include "output.h"
@@ -95,52 +96,92 @@ void refuse_idle_options(const settings &s, const unsigned *given) {
 // The templates read from the template file, and how many; freed by
 // release_settings().
 char **templates_from_file = nullptr;
+size_t *lines_from_file = nullptr;
 size_t first_from_file = 0;
 
+// A template file that cannot be taken: the tool says where and ends.
+[[noreturn]] void bad_template_file(const settings &s, size_t line, const char *why) {
+    if (line == 0)
+        say("cannot read the template file '%s': %s", s.template_file, why);
+    else
+        say("%s:%zu: %s", s.template_file, line, why);
+    std::exit(2);
+}
+
 // Adds the lines of the template file to the templates of the command
-// line: each line is one template, its newline dropped; any length.
+// line: each line is one template, its line end dropped (a CR before it
+// too); empty lines and lines that start with "#!" are skipped. A line of
+// more than FORMATNAME_LONGEST_TEMPLATE bytes, a NUL byte or a file of
+// more than largest_template_file bytes is refused: no template can be
+// that long, and /dev/zero is no template file.
 void read_template_file(settings &s) {
     const bool from_stdin = std::strcmp(s.template_file, "-") == 0;
     FILE *in = from_stdin ? stdin : std::fopen(s.template_file, "re");
-    if (in == nullptr) {
-        say("cannot read the template file '%s': %s", s.template_file, std::strerror(errno));
-        std::exit(2);
-    }
+    if (in == nullptr) bad_template_file(s, 0, std::strerror(errno));
     const size_t given = s.template_count;
     size_t room = given + 16;
     auto **all = static_cast<char **>(std::malloc(room * sizeof(char *)));
+    auto *lines = static_cast<size_t *>(std::calloc(room, sizeof(size_t)));
+    char *line = static_cast<char *>(std::malloc(FORMATNAME_LONGEST_TEMPLATE + 2));
+    if (all == nullptr || lines == nullptr || line == nullptr) bad_template_file(s, 0, "out of memory");
     size_t n = 0;
-    for (; all != nullptr && n < s.template_count; ++n) all[n] = s.templates[n];
-    char *line = nullptr;
-    size_t cap = 0;
-    ssize_t got;
-    while (all != nullptr && (got = getline(&line, &cap, in)) >= 0) {
-        if (got > 0 && line[got - 1] == '\n') line[--got] = '\0';
+    for (; n < s.template_count; ++n) all[n] = s.templates[n];
+    size_t total = 0, number = 0;
+    for (;;) {
+        // One line, at most the longest template and its line end.
+        size_t length = 0;
+        int c = EOF;
+        bool any = false;
+        while ((c = getc_unlocked(in)) != EOF) {
+            any = true;
+            if (++total > largest_template_file) {
+                char why[96];
+                std::snprintf(why, sizeof why, "the file is longer than %zu bytes", largest_template_file);
+                bad_template_file(s, number + 1, why);
+            }
+            if (c == '\n') break;
+            if (c == '\0') bad_template_file(s, number + 1, "a NUL byte: a template holds none");
+            if (length == FORMATNAME_LONGEST_TEMPLATE + 1) {
+                char why[96];
+                std::snprintf(why, sizeof why, "the line is longer than %d bytes", FORMATNAME_LONGEST_TEMPLATE);
+                bad_template_file(s, number + 1, why);
+            }
+            line[length++] = static_cast<char>(c);
+        }
+        if (!any) break;
+        ++number;
+        // The CR of a CRLF line end.
+        if (c == '\n' && length > 0 && line[length - 1] == '\r') --length;
+        else if (c == EOF && length > 0 && line[length - 1] == '\r') --length;
+        if (length > FORMATNAME_LONGEST_TEMPLATE) {
+            char why[96];
+            std::snprintf(why, sizeof why, "the line is longer than %d bytes", FORMATNAME_LONGEST_TEMPLATE);
+            bad_template_file(s, number, why);
+        }
+        line[length] = '\0';
+        if (length == 0 || (length >= 2 && line[0] == '#' && line[1] == '!')) continue;
         if (n == room) {
             room *= 2;
             void *more = std::realloc(all, room * sizeof(char *));
-            if (more == nullptr) {
-                std::free(all);
-                all = nullptr;
-                break;
-            }
-            all = static_cast<char **>(more);
+            void *more_lines = more != nullptr ? std::realloc(lines, room * sizeof(size_t)) : nullptr;
+            if (more != nullptr) all = static_cast<char **>(more);
+            if (more_lines == nullptr) bad_template_file(s, 0, "out of memory");
+            lines = static_cast<size_t *>(more_lines);
         }
-        all[n++] = line;
-        line = nullptr;
-        cap = 0;
+        all[n] = strndup(line, length);
+        if (all[n] == nullptr) bad_template_file(s, 0, "out of memory");
+        lines[n++] = number;
     }
-    const bool failed = all == nullptr || std::ferror(in);
+    const bool failed = std::ferror(in);
     std::free(line);
     if (!from_stdin) std::fclose(in);
-    if (failed) {
-        say("cannot read the template file '%s'", s.template_file);
-        std::exit(2);
-    }
+    if (failed) bad_template_file(s, 0, "read error");
     // The templates live as long as the tool runs.
     templates_from_file = all;
+    lines_from_file = lines;
     first_from_file = given;
     s.templates = all;
+    s.template_lines = lines;
     s.template_count = n;
 }
 
@@ -150,13 +191,19 @@ void release_settings(settings &s) {
     if (templates_from_file == nullptr || s.templates != templates_from_file) return;
     for (size_t i = first_from_file; i < s.template_count; ++i) std::free(s.templates[i]);
     std::free(templates_from_file);
+    std::free(lines_from_file);
     templates_from_file = nullptr;
+    lines_from_file = nullptr;
+    s.template_lines = nullptr;
     s.templates = nullptr;
     s.template_count = 0;
 }
 
 settings parse_arguments(int argc, char **argv) {
     const getopt_forms forms;
+    // getopt's own messages name argv[0]: the tool's name, as every other
+    // message of the tool does, whatever path started it.
+    if (argc > 0) argv[0] = const_cast<char *>(program);
     settings s;
     unsigned given[option_row_limit] = {};
     unsigned place = 0;

@@ -15,6 +15,9 @@ namespace tool {
 constexpr size_t default_size = 4096;
 constexpr size_t largest_size = 1u << 20;
 constexpr unsigned long largest_count = 1000000;
+// A template file is read up to this many bytes, each line up to the
+// longest template the library explains (FORMATNAME_LONGEST_TEMPLATE).
+constexpr size_t largest_template_file = 4u << 20;
 
 // The fields of the context that options set, each replacing its own field
 // of the context the environment gives.
@@ -59,12 +62,20 @@ struct settings {
     bool serve = false;
     bool all = false;
     bool fail_on_advice = false;
+    // The file system profile of --check and --explain (enum
+    // formatname_profile), and the name rules of every context (enum
+    // formatname_name_rules).
+    int profile = 0;
+    int names = 0;
     // Templates one a line, after those of the command line; "-": stdin.
     const char *template_file = nullptr;
     bool debug = false;
     const char *status_file = nullptr;
 
     char **templates = nullptr;
+    // For each template, its line in the template file; 0 for one of the
+    // command line. Null when no template file was read.
+    size_t *template_lines = nullptr;
     size_t template_count = 0;
 };
 

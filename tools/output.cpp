@@ -57,6 +57,34 @@ void print_escaped(const char *s, size_t n) {
 }
 
 
+namespace {
+
+// The bytes of a long text that a line shows: never half a UTF-8 character.
+size_t shown_head(const char *s, size_t n) {
+    if (n <= quoted::shown_whole) return n;
+    size_t head = quoted::cut_at;
+    while (head > 0 && (static_cast<unsigned char>(s[head]) & 0xc0) == 0x80) --head;
+    return head;
+}
+
+}  // namespace
+
+void print_quoted(const char *s, size_t n) {
+    const size_t head = shown_head(s, n);
+    print("'");
+    print_escaped(s, head);
+    if (head == n)
+        print("'");
+    else
+        print("...' (%zu bytes)", n);
+}
+
+void print_cut(const char *s, size_t n) {
+    const size_t head = shown_head(s, n);
+    print_escaped(s, head);
+    if (head != n) print("... (%zu bytes)", n);
+}
+
 bool output_written() {
     static bool reported = false;
     if (reported) return false;

@@ -19,6 +19,13 @@ bool print(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 // template holding a newline must not start a line of its own.
 void print_escaped(const char *s, size_t n);
 
+// The n bytes at s as print_escaped() writes them, in single quotes; a text
+// longer than a message shows whole (quoted::shown_whole bytes) as its
+// head, an ellipsis and its length, as messages cut it: "'abc...' (120000
+// bytes)". print_cut() the same without the quotes.
+void print_quoted(const char *s, size_t n);
+void print_cut(const char *s, size_t n);
+
 // Marks the output as lost from the start (standard output was closed).
 void output_lost(int error);
 

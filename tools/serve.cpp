@@ -98,14 +98,16 @@ int hex_digit(char c) {
 // misspelt member is not silently ignored.
 bool member_allowed(const char *op, const char *name) {
     static const char *const common[] = {"op", "id"};
-    static const char *const with_template[] = {"template", "template_hex", "keep"};
+    static const char *const with_template[] = {"template", "template_hex", "keep", "size"};
     for (const char *n : common)
         if (std::strcmp(name, n) == 0) return true;
     if (std::strcmp(op, "list") == 0) return std::strcmp(name, "all") == 0;
     for (const char *n : with_template)
         if (std::strcmp(name, n) == 0) return true;
+    const bool expand = std::strcmp(op, "expand") == 0;
+    if (std::strcmp(name, "profile") == 0) return !expand;
     if (std::strcmp(op, "check") == 0) return false;
-    if (std::strcmp(name, "time") == 0) return true;
+    if (std::strcmp(name, "time") == 0 || std::strcmp(name, "names") == 0) return true;
     return std::strcmp(op, "explain") == 0 && std::strcmp(name, "preview") == 0;
 }
 
@@ -195,6 +197,38 @@ bool request_time(request &r, formatname_instant &when, bool &given) {
     return true;
 }
 
+// "size": the destination's bytes, as --size takes them.
+bool request_size(request &r, size_t &size) {
+    json_object *v = nullptr;
+    if (!json_object_object_get_ex(r.root, "size", &v)) return true;
+    const int64_t n = json_object_is_type(v, json_type_int) ? json_object_get_int64(v) : 0;
+    if (n < 1 || static_cast<uint64_t>(n) > largest_size) {
+        std::snprintf(r.message, sizeof r.message, "\"size\" is a whole number of bytes from 1 to %zu",
+                      largest_size);
+        r.error = r.message;
+        return false;
+    }
+    size = static_cast<size_t>(n);
+    return true;
+}
+
+// A member that is one of two words ("profile", "names"): the value of the
+// word given; out stays as it is when the member is absent.
+bool request_word(request &r, const char *name, const char *const (&words)[2], const int (&values)[2],
+                  int &out) {
+    bool bad = false;
+    const char *word = member_string(r.root, name, bad);
+    if (word == nullptr && !bad) return true;
+    for (size_t i = 0; word != nullptr && i < 2; ++i)
+        if (std::strcmp(word, words[i]) == 0) {
+            out = values[i];
+            return true;
+        }
+    std::snprintf(r.message, sizeof r.message, "\"%s\" is \"%s\" or \"%s\"", name, words[0], words[1]);
+    r.error = r.message;
+    return false;
+}
+
 // What an expansion gave, as the tool's expand answers say it.
 const char *expand_result(const formatname_explanation &x) {
     if (x.preview_complete) return std::strcmp(x.preview, " ") == 0 ? "single-blank" : "named";
@@ -237,6 +271,21 @@ void answer(json::writer &w, const settings &s, request &r, const char *op) {
         r.error = "\"keep\" is a string and \"preview\" true or false";
         return;
     }
+    if (std::strlen(tmpl) > FORMATNAME_LONGEST_TEMPLATE) {
+        std::snprintf(r.message, sizeof r.message,
+                      "the template is longer than %d bytes: no destination holds its name",
+                      FORMATNAME_LONGEST_TEMPLATE);
+        r.error = r.message;
+        return;
+    }
+    settings given = s;
+    if (!request_size(r, given.size)) return;
+    if (!request_word(r, "profile", {"posix", "portable"}, {FORMATNAME_PROFILE_POSIX, FORMATNAME_PROFILE_PORTABLE},
+                      given.profile))
+        return;
+    if (!request_word(r, "names", {"safe", "portable"}, {FORMATNAME_NAMES_SAFE, FORMATNAME_NAMES_PORTABLE},
+                      given.names))
+        return;
     formatname_instant when{};
     bool timed = false;
     if (!check && !request_time(r, when, timed)) return;
@@ -245,14 +294,17 @@ void answer(json::writer &w, const settings &s, request &r, const char *op) {
         timed = true;
     }
     formatname_context *ctx = nullptr;
+    bool held = false;
     if (preview) {
-        ctx = create_context(s);
+        ctx = create_preview_context(given, held);
         if (ctx == nullptr) {
             r.error = "cannot create the formatting context";
             return;
         }
     }
-    formatname_explanation *x = formatname_explain(tmpl, keep, ctx, timed ? &when : nullptr);
+    given.keep = keep;
+    const formatname_explain_options options = explain_options(given, ctx, timed ? &when : nullptr);
+    formatname_explanation *x = formatname_explain_with(tmpl, &options);
     formatname_free(ctx);
     if (x == nullptr) {
         r.error = "out of memory";
@@ -267,8 +319,10 @@ void answer(json::writer &w, const settings &s, request &r, const char *op) {
         w.text("name", x->preview, x->preview_length);
         w.member("length", x->preview_length);
         w.member("result", expand_result(*x));
+        if (held) w.member("sequence_held", true);
     } else {
         explanation_members(w, *x);
+        if (held) w.member("sequence_held", true);
     }
     w.end_object();
     formatname_explanation_free(x);

@@ -13,6 +13,7 @@
   var findingList = document.getElementById("findings");
   var preview = document.getElementById("preview");
   var palette = document.getElementById("palette");
+  var profile = document.getElementById("profile");
   var sent = 0, shown = 0, last = null;
   // The bytes of a stored template that are not UTF-8 cannot live in the
   // field: while the text is as loaded, requests send the bytes instead.
@@ -41,14 +42,23 @@
   function explain() {
     var id = ++sent;
     document.body.dataset.sent = id;
-    var request = { op: "explain", id: id, preview: true };
+    // The file system the names go to: what it refuses is found too.
+    var request = { op: "explain", id: id, preview: true, profile: profile.value };
     if (stored && field.value === stored.text) request.template_hex = stored.hex;
     else request.template = field.value;
     post(request, function (a) {
       if (a.id !== id || id < shown) return; // a later request is on its way or shown
       shown = id;
       document.body.dataset.answered = id; // for tests: which request is shown
-      if (a.answer !== "explain") { findingList.replaceChildren(el("li", "error", a.error)); return; }
+      if (a.answer !== "explain") {
+        // Nothing of the last answer stays beside the error.
+        last = null;
+        marks.replaceChildren(document.createTextNode(field.value));
+        under.replaceChildren();
+        preview.textContent = "";
+        findingList.replaceChildren(el("li", "error", a.error));
+        return;
+      }
       last = a;
       render();
     });
@@ -75,6 +85,8 @@
       var shownText = text.slice(f.span.position_utf16, f.span.position_utf16 + f.span.length_utf16);
       var li = el("li", f.severity, (shownText ? shownText + ": " : "") + f.message);
       li.dataset.kind = f.kind;
+      // What to write instead, where the message does not say it.
+      if (f.advice) li.appendChild(el("span", "advice-text", f.advice));
       return li;
     }));
     preview.textContent = last.preview + (last.preview_complete ? "" : "  (no complete name)");
@@ -92,11 +104,19 @@
   }
 
   // The element holding the character before the cursor (what was just
-  // typed), with the findings that cover it.
+  // typed), with the findings that cover it. Where a finding's mark covers
+  // the cursor, the code it names is described, as marked: after
+  // "temp_#TC" the engine reads "#T" and a plain "C", the mark covers "#TC".
   function describe() {
     if (!last) return;
     var caret = field.selectionStart || 0, p = caret > 0 ? caret - 1 : 0, lines = [];
-    last.elements.forEach(function (e) {
+    var covering = last.findings.filter(function (f) {
+      var s = f.span.position_utf16, n = f.span.length_utf16;
+      return (p >= s && p < s + n) || (n === 0 && caret === s);
+    });
+    var named = covering.filter(function (f) { return f.description; })[0];
+    if (named) lines.push(describeText(named.description, null));
+    else last.elements.forEach(function (e) {
       var s = e.span.position_utf16;
       if (p >= s && p < s + e.span.length_utf16) {
         if (e.description) lines.push(describeText(e.description, e));
@@ -105,13 +125,10 @@
         if (e.kept) lines.push("kept as written");
       }
     });
-    last.findings.forEach(function (f) {
-      var s = f.span.position_utf16, n = f.span.length_utf16;
-      if ((p >= s && p < s + n) || (n === 0 && caret === s)) {
-        lines.push(f.severity + ": " + f.message);
-        if (f.description && f.description.argument)
-          lines.push(f.description.code + " takes " + f.description.argument + ", as in " + f.description.example);
-      }
+    covering.forEach(function (f) {
+      lines.push(f.severity + ": " + f.message + (f.advice ? "; " + f.advice : ""));
+      if (f.description && f.description.argument)
+        lines.push(f.description.code + " takes " + f.description.argument + ", as in " + f.description.example);
     });
     under.replaceChildren.apply(under, lines.map(function (l) { return el("div", "", l); }));
   }
@@ -143,6 +160,7 @@
   }
 
   field.addEventListener("input", explain);
+  profile.addEventListener("change", explain);
   field.addEventListener("scroll", function () { marks.scrollLeft = field.scrollLeft; });
   ["keyup", "click", "select", "focus"].forEach(function (t) { field.addEventListener(t, describe); });
 

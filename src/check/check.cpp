@@ -3,7 +3,8 @@
 // The template checker: reads a template element by element as the engine
 // does, asking the engine how far each element reaches and in which form
 // (the families define it), and reports what would not come out as its
-// writer meant. It queries no device and reads no file.
+// writer meant. It queries no device and reads no file. Beside it, what
+// every finding is called, says and weighs (its severity).
 #include <cstring>
 
 #include "check/check.h"
@@ -178,6 +179,21 @@ const char *formatname_finding_text(int kind) noexcept {
         return "the template is longer than any destination: it cannot give a name";
     default:
         return "unknown finding";
+    }
+}
+
+int formatname_finding_severity(int kind) noexcept {
+    return kind == FORMATNAME_FINDING_NOT_DISTINCT || kind == FORMATNAME_FINDING_NOT_UTF8 ||
+                   kind == FORMATNAME_FINDING_OUTSIDE_VALUE
+               ? FORMATNAME_SEVERITY_ADVICE
+               : FORMATNAME_SEVERITY_ERROR;
+}
+
+const char *formatname_severity_name(int severity) noexcept {
+    switch (severity) {
+        case FORMATNAME_SEVERITY_ERROR: return "error";
+        case FORMATNAME_SEVERITY_ADVICE: return "advice";
+        default: return "unknown";
     }
 }
 

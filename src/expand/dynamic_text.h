@@ -17,13 +17,17 @@ inline constexpr modifier_row rows[] = {
                      "#XMP1_#s"},
      .part = section::mqtt,
      .read = read_mqtt,
-     .expand = mqtt},
+     .expand = mqtt,
+     .can_hold = any_text,
+     .from_outside = true},
     {.description = {"#D", "the video source's dynamic text, itself expanded",
                      "N, optional: dynamic text number N instead, 1 or 2 digits", "#D_#s"},
      .part = section::dynamic_text,
      .read = read_dynamic_text,
      .expand = dynamic_text,
-     .needs_context = true},
+     .needs_context = true,
+     .can_hold = any_text,
+     .from_outside = true},
 };
 
 }  // namespace fn::dynamic_text

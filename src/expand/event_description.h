@@ -15,7 +15,9 @@ inline constexpr modifier_row rows[] = {
      .part = section::event,
      .read = read_description,
      .expand = description,
-     .needs_context = true},
+     .needs_context = true,
+     .can_hold = any_text,
+     .from_outside = true},
 };
 
 }  // namespace fn::event_description

@@ -45,7 +45,9 @@ inline constexpr modifier_row rows[] = {
      .part = section::ptz,
      .read = read_ptz,
      .expand = preset_name,
-     .needs_context = true},
+     .needs_context = true,
+     .can_hold = any_text,
+     .from_outside = true},
 };
 
 }  // namespace fn::ptz

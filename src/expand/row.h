@@ -77,6 +77,10 @@ enum class holds : uint8_t {
 constexpr holds operator|(holds a, holds b) noexcept {
     return static_cast<holds>(static_cast<uint8_t>(a) | static_cast<uint8_t>(b));
 }
+// A text of the camera's or of a person's that nothing checks: it may hold
+// anything.
+inline constexpr holds any_text = holds::slash | holds::colon | holds::blank | holds::control | holds::non_ascii |
+                                  holds::reserved;
 // Whether every bit of `bits` is in `set`.
 constexpr bool has(holds set, holds bits) noexcept {
     return (static_cast<uint8_t>(set) & static_cast<uint8_t>(bits)) == static_cast<uint8_t>(bits);

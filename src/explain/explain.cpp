@@ -13,9 +13,11 @@
 
 #include "catalogue/catalogue.h"
 #include "check/check.h"
+#include "check/landing.h"
 #include "expand/engine.h"
 #include "expand/families.h"
 #include "formatname.h"
+#include "explain/utf16_map.h"
 
 namespace {
 
@@ -90,89 +92,7 @@ piece read_piece(const char *at, const char *keep) noexcept {
     return p;
 }
 
-// Where each byte of a text falls in UTF-16. Bytes that are not part of
-// valid UTF-8 count one unit each, as one U+FFFD each.
-class utf16_map {
-public:
-    bool build(const unsigned char *s, size_t n) noexcept {
-        units_ = static_cast<size_t *>(std::malloc((n + 1) * sizeof(size_t)));
-        place_ = static_cast<uint8_t *>(std::malloc(n + 1));
-        if (units_ == nullptr || place_ == nullptr) return false;
-        size_t u = 0;
-        for (size_t i = 0; i < n;) {
-            const size_t len = sequence_length(s + i, n - i);
-            if (len == 0) {
-                units_[i] = u++;
-                place_[i++] = invalid;
-                continue;
-            }
-            for (size_t k = 0; k < len; ++k) {
-                units_[i + k] = u;
-                place_[i + k] = static_cast<uint8_t>(k | (len << 2));
-            }
-            u += len == 4 ? 2 : 1;
-            i += len;
-        }
-        units_[n] = u;
-        place_[n] = 0;
-        n_ = n;
-        return true;
-    }
-    ~utf16_map() {
-        std::free(units_);
-        std::free(place_);
-    }
-
-    // A character counts to the span that holds its first byte.
-    formatname_span span(size_t at, size_t length) const noexcept {
-        const size_t start = unit_at(at);
-        return {at, length, start, unit_at(at + length) - start};
-    }
-    bool valid(size_t i) const noexcept { return place_[i] != invalid; }
-    size_t total() const noexcept { return units_[n_]; }
-
-private:
-    // place_: for a byte of a valid sequence, its offset in it (bits 0-1)
-    // and the sequence's length (bits 2-4); invalid for a byte of none.
-    static constexpr uint8_t invalid = 0x80;
-
-    size_t unit_at(size_t b) const noexcept {
-        if (place_[b] == invalid || (place_[b] & 3) == 0) return units_[b];
-        // Inside a character: it went to the span before.
-        return units_[b] + ((place_[b] >> 2) == 4 ? 2 : 1);
-    }
-
-    // The length of the valid UTF-8 sequence at s (at most n bytes), 0 for
-    // none: no overlong forms, no surrogates, nothing above U+10FFFF.
-    static size_t sequence_length(const unsigned char *s, size_t n) noexcept {
-        const unsigned c = s[0];
-        if (c < 0x80) return 1;
-        size_t len;
-        unsigned lo = 0x80, hi = 0xbf;
-        if (c >= 0xc2 && c <= 0xdf) len = 2;
-        else if (c >= 0xe0 && c <= 0xef) {
-            len = 3;
-            if (c == 0xe0) lo = 0xa0;
-            if (c == 0xed) hi = 0x9f;
-        } else if (c >= 0xf0 && c <= 0xf4) {
-            len = 4;
-            if (c == 0xf0) lo = 0x90;
-            if (c == 0xf4) hi = 0x8f;
-        } else
-            return 0;
-        if (n < len) return 0;
-        if (s[1] < lo || s[1] > hi) return 0;
-        for (size_t k = 2; k < len; ++k)
-            if (s[k] < 0x80 || s[k] > 0xbf) return 0;
-        return len;
-    }
-
-    size_t *units_ = nullptr;
-    uint8_t *place_ = nullptr;
-    size_t n_ = 0;
-};
-
-formatname_element to_element(const piece &p, size_t at, const utf16_map &map) noexcept {
+formatname_element to_element(const piece &p, size_t at, const fn::utf16_map &map) noexcept {
     formatname_element e{};
     e.kind = p.kind;
     e.span = map.span(at, p.length);
@@ -211,7 +131,7 @@ bool add_finding(records<formatname_explained_finding> &out, int kind, formatnam
 
 // The findings of the checker, with the runs of bytes that are not UTF-8
 // merged in by position.
-bool collect_findings(const char *tmpl, size_t length, const char *keep, const utf16_map &map,
+bool collect_findings(const char *tmpl, size_t length, const char *keep, const fn::utf16_map &map,
                       records<formatname_explained_finding> &out) noexcept {
     if (length == 0) return add_finding(out, FORMATNAME_FINDING_EMPTY, map.span(0, 0), nullptr);
     const size_t n = formatname_check(tmpl, keep, nullptr, 0);
@@ -301,9 +221,11 @@ struct offer_list {
     const formatname_modifier *catalogue;
     size_t count = 0;
 
-    void add(const char *code, const char *section, const formatname_description *d) noexcept {
+    // always: the engine expands the code on every camera (the sequence
+    // numbers), whatever the catalogue lists.
+    void add(const char *code, const char *section, const formatname_description *d, bool always = false) noexcept {
         if (count < capacity && out != nullptr) {
-            bool offered = false;
+            bool offered = always;
             for (size_t i = 0; i <= FORMATNAME_MODIFIER_COUNT && catalogue[i].listed; ++i)
                 offered = offered || (catalogue[i].text != nullptr && std::strcmp(catalogue[i].text, code) == 0);
             const char *at = d->example[0] != '\0' ? std::strstr(d->example, code) : nullptr;
@@ -321,21 +243,6 @@ struct offer_list {
 }  // namespace
 
 extern "C" {
-
-int formatname_finding_severity(int kind) noexcept {
-    return kind == FORMATNAME_FINDING_NOT_DISTINCT || kind == FORMATNAME_FINDING_NOT_UTF8 ||
-                   kind == FORMATNAME_FINDING_OUTSIDE_VALUE
-               ? FORMATNAME_SEVERITY_ADVICE
-               : FORMATNAME_SEVERITY_ERROR;
-}
-
-const char *formatname_severity_name(int severity) noexcept {
-    switch (severity) {
-        case FORMATNAME_SEVERITY_ERROR: return "error";
-        case FORMATNAME_SEVERITY_ADVICE: return "advice";
-        default: return "unknown";
-    }
-}
 
 const char *formatname_element_kind_name(int kind) noexcept {
     switch (kind) {
@@ -358,7 +265,7 @@ const formatname_description *formatname_describe_at(const char *text) noexcept 
 bool formatname_describe_element(const char *text, const char *keep, formatname_element *element) noexcept {
     if (text == nullptr || text[0] == '\0' || element == nullptr) return false;
     const piece p = read_piece(text, keep);
-    utf16_map map;
+    fn::utf16_map map;
     if (!map.build(reinterpret_cast<const unsigned char *>(text), p.length)) return false;
     *element = to_element(p, 0, map);
     return true;
@@ -375,6 +282,77 @@ void formatname_explanation_free(formatname_explanation *x) noexcept {
 
 namespace {
 
+// A template longer than any destination is not read: its length, and one
+// error that says so.
+formatname_explanation *refuse_long(formatname_explanation *x) noexcept {
+    if (x->text == nullptr) {
+        formatname_explanation_free(x);
+        return nullptr;
+    }
+    x->length_utf16 = fn::utf8::utf16_length(reinterpret_cast<const unsigned char *>(x->text), x->length);
+    records<formatname_explained_finding> findings;
+    if (!add_finding(findings, FORMATNAME_FINDING_TOO_LONG, formatname_span{0, 0, 0, 0}, nullptr)) {
+        formatname_explanation_free(x);
+        return nullptr;
+    }
+    x->findings = findings.data;
+    x->finding_count = 1;
+    x->error_count = 1;
+    return x;
+}
+
+struct landing_collector {
+    const fn::utf16_map &map;
+    records<formatname_explained_finding> &out;
+};
+
+bool collect_landing(void *arg, const fn::landing_finding &f) noexcept {
+    auto &c = *static_cast<landing_collector *>(arg);
+    return add_finding(c.out, f.kind, c.map.span(f.position, f.length), f.description);
+}
+
+// Findings in template order; those at one position in the order they
+// were found.
+struct ordered_finding {
+    formatname_explained_finding f;
+    size_t order;
+};
+int by_position(const void *a, const void *b) noexcept {
+    const auto &x = *static_cast<const ordered_finding *>(a);
+    const auto &y = *static_cast<const ordered_finding *>(b);
+    if (x.f.span.position != y.f.span.position) return x.f.span.position < y.f.span.position ? -1 : 1;
+    return x.order < y.order ? -1 : x.order > y.order ? 1 : 0;
+}
+
+// The findings of sizes and file systems, merged into the others by
+// position.
+bool add_landing(formatname_explanation &x, const request &r, const fn::utf16_map &map,
+                 records<formatname_explained_finding> &findings) noexcept {
+    const fn::landing_request lr{x.text, x.length, x.elements, x.element_count, r.keep, r.destination_size, r.profile};
+    landing_collector c{map, findings};
+    const size_t before = findings.count;
+    bool ok = fn::find_landing(lr, r.ctx == nullptr, collect_landing, &c);
+    if (ok && r.ctx != nullptr)
+        ok = fn::find_preview_landing(lr, r.ctx, r.when, x.preview, x.preview_length, x.preview_complete,
+                                      collect_landing, &c);
+    // The record owns the findings whatever happened: they may have moved.
+    x.findings = findings.data;
+    x.finding_count = findings.count;
+    if (!ok) return false;
+    if (findings.count == before) return true;
+    auto *all = static_cast<ordered_finding *>(std::malloc(findings.count * sizeof(ordered_finding)));
+    if (all == nullptr) return false;
+    for (size_t i = 0; i < findings.count; ++i) all[i] = {findings.data[i], i};
+    std::qsort(all, findings.count, sizeof *all, by_position);
+    x.error_count = 0;
+    for (size_t i = 0; i < findings.count; ++i) {
+        findings.data[i] = all[i].f;
+        if (all[i].f.severity == FORMATNAME_SEVERITY_ERROR) ++x.error_count;
+    }
+    std::free(all);
+    return true;
+}
+
 formatname_explanation *explain(const char *tmpl, const request &r) noexcept {
     const char *keep = r.keep;
     if (tmpl == nullptr) return nullptr;
@@ -382,7 +360,8 @@ formatname_explanation *explain(const char *tmpl, const request &r) noexcept {
     if (x == nullptr) return nullptr;
     x->length = std::strlen(tmpl);
     x->text = strndup(tmpl, x->length);
-    utf16_map map;
+    if (r.destination_size != 0 && x->length > FORMATNAME_LONGEST_TEMPLATE) return refuse_long(x);
+    fn::utf16_map map;
     if (x->text == nullptr || !map.build(reinterpret_cast<const unsigned char *>(x->text), x->length)) {
         formatname_explanation_free(x);
         return nullptr;
@@ -407,6 +386,7 @@ formatname_explanation *explain(const char *tmpl, const request &r) noexcept {
         if (findings.data[i].severity == FORMATNAME_SEVERITY_ERROR) ++x->error_count;
 
     if (ok && r.ctx != nullptr) ok = make_preview(*x, r);
+    if (ok && r.destination_size != 0) ok = add_landing(*x, r, map, findings);
     if (!ok) {
         formatname_explanation_free(x);
         return nullptr;
@@ -457,7 +437,8 @@ size_t formatname_list_all(formatname_offer *offers, size_t capacity) noexcept {
     for (auto part = fn::section::time; part != fn::section::unexpanded;
          part = static_cast<fn::section>(static_cast<int>(part) + 1)) {
         for (const fn::modifier_row &r : fn::all_rows)
-            if (r.part == part) offer.add(r.description.code, fn::section_name(part), &r.description);
+            if (r.part == part)
+                offer.add(r.description.code, fn::section_name(part), &r.description, part == fn::section::sequence);
         if (part == fn::section::time)
             for (const char *code : extra_time_codes) offer.add(code, fn::section_name(part), time_form(code));
     }

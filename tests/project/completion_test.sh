@@ -45,6 +45,12 @@ have=$(complete_words -T '')
 touch "$scratch/1700000000:0.jpg"
 have=$(complete_words --file "$scratch/1700")
 [[ $have == "$scratch/1700000000:0.jpg" ]] || fail "'--file' gave '$have'"
+have=$(complete_words --template-file "$scratch/1700")
+[[ $have == "$scratch/1700000000:0.jpg" ]] || fail "'--template-file' gave '$have'"
+have=$(complete_words --check --profile '' | sort)
+[[ $have == $'portable\nposix' ]] || fail "'--profile' gave '$have'"
+have=$(complete_words --names '' | sort)
+[[ $have == $'portable\nsafe' ]] || fail "'--names' gave '$have'"
 have=$(complete_words -e '')
 [[ -z $have ]] || fail "the event name gave '$have'"
 have=$(complete_words -e x 'te')

@@ -44,6 +44,13 @@ if ! diff -ru "$source/man/man3" "$scratch/man3" >"$scratch/diff"; then
     head -n 40 "$scratch/diff"
 fi
 
+# No page shows Markdown's code marks: a reader of man sees the name in
+# bold, not in backticks (a lone one, as in the loader's "version
+# `FORMATNAME_1.1' not found", is the message's own).
+if marked=$(grep -lE '`[^`]*`' "$source"/man/*.[137] "$source"/man/man3/*.3); then
+    fail "Markdown backticks in the manual pages: $marked"
+fi
+
 # Every page renders without a warning, the pages of the calls from the
 # root of the manual as man reads them (a link page names its target from
 # there).

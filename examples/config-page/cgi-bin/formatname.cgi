@@ -23,6 +23,13 @@ fi
 printf 'Content-Type: application/json\r\nCache-Control: no-store\r\n\r\n'
 case ${REQUEST_METHOD:-} in
 POST)
+    # An empty body would get no answer at all from the tool.
+    case ${CONTENT_LENGTH:-} in
+    '' | 0)
+        printf '{"schema":1,"answer":"error","error":"the request body is empty: POST one JSON request"}\n'
+        exit 0
+        ;;
+    esac
     exec "$tool" "$@" --serve
     ;;
 GET)

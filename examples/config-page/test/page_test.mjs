@@ -134,16 +134,51 @@ s = await state();
 check("a click inserts the code with its number", s.value === "rec_#TC1", show(s));
 check("the inserted code is described", s.under.includes("#TC") && s.under.includes("argument 1"), show(s));
 
-// A long template: 300 000 characters, then typing at its end.
-await clear();
-await page.$eval("#template", (f) => { f.value = "a".repeat(300000); });
-await page.focus("#template");
-await page.keyboard.press("End");
-await type("#s");
-s = await state();
-check("a long template gets its preview", s.preview.length === 300005 && s.preview.endsWith("a00001"),
+// Long templates, then typing at their end: one that fits the recorder's
+// 4096 bytes has its preview; one that does not is marked where it stops
+// fitting, with the preview cut there; one longer than any destination is
+// refused, and nothing of the last answer stays. Folders of 200
+// characters: no part is over 255 bytes.
+const folders = (n) => ("a".repeat(199) + "/").repeat(Math.ceil(n / 200)).slice(0, n);
+async function long(n) {
+  await clear();
+  await page.$eval("#template", (f, t) => { f.value = t; }, folders(n));
+  await page.focus("#template");
+  await page.keyboard.press("End");
+  await type("#s");
+  return state();
+}
+s = await long(4000);
+check("a long template gets its preview", s.preview.length === 4005 && s.preview.endsWith("/00001"),
   `preview of ${s.preview.length} characters`);
 check("a long template has no mark", s.marks.length === 0, show(s));
+s = await long(4093);
+check("a template too long for the destination is marked where it stops fitting",
+  errors(s).length === 1 && errors(s)[0].kind === "does-not-fit" && errors(s)[0].text === "#s", show(s));
+check("its preview is cut as the expansion cuts it", s.preview === folders(4093) + "  (no complete name)", show(s));
+s = await long(300000);
+check("a template longer than any destination is refused",
+  s.findings.length === 1 && s.marks.length === 0 && s.preview === "", show(s));
+
+// The profile the page chooses: an SD card refuses the colons of %T, and
+// the finding says what to write instead.
+await clear();
+await type("/rec/%T_#s.jpg");
+s = await state();
+check("posix: %T is clean", s.marks.length === 0, show(s));
+await page.select("#profile", "portable");
+await settled();
+s = await state();
+check("portable: %T is marked", errors(s).length === 1 && errors(s)[0].kind === "refused-character", show(s));
+check("portable: the advice names what to write",
+  (await page.$eval("#findings", (l) => l.textContent)).includes("write %H%M%S"), show(s));
+await page.screenshot({ path: `${shots}/config-page-portable.png` });
+await page.select("#profile", "posix");
+await settled();
+
+// The palette offers what the camera offers, the sequence numbers with it.
+check("the palette shows #s as offered",
+  await page.$eval('#palette button[data-insert="#s"]', (b) => !b.classList.contains("absent")));
 
 // The camera holds a template with a byte that is not UTF-8: it is marked,
 // described, and carried as bytes to the tool.
