@@ -348,6 +348,24 @@ bool find_preview_landing(const landing_request &r, formatname_context *ctx, con
             if (slash && !report(FORMATNAME_FINDING_MAKES_FOLDERS, k)) return false;
             if (control && !report(FORMATNAME_FINDING_CONTROL_CHARACTER, k)) return false;
             if (refused && !report(FORMATNAME_FINDING_REFUSED_CHARACTER, k)) return false;
+            // A piece that is a part of its own: "." or "..", and for the
+            // portable profile a device name or a dot or blank at its end.
+            const size_t at = el.span.position, end = at + el.span.length;
+            const bool starts_part = at == 0 || r.tmpl[at - 1] == '/';
+            const bool ends_part = end == r.length || r.tmpl[end] == '/';
+            const char *piece = after.text + from;
+            const size_t n = to - from;
+            const bool dots = (n == 1 && piece[0] == '.') || (n == 2 && piece[0] == '.' && piece[1] == '.');
+            if (starts_part && ends_part && dots && !report(FORMATNAME_FINDING_DOT_PART, k)) return false;
+            if (portable && ends_part && !dots && (piece[n - 1] == '.' || piece[n - 1] == ' ') &&
+                !report(FORMATNAME_FINDING_PART_END, k))
+                return false;
+            size_t stem = 0;
+            while (stem < n && piece[stem] != '.') ++stem;
+            const bool stem_alone = stem < n ? true : ends_part || r.tmpl[end] == '.';
+            if (portable && starts_part && stem_alone && is_reserved_name(piece, stem) &&
+                !report(FORMATNAME_FINDING_RESERVED_NAME, k))
+                return false;
         }
     }
     if (part_long) {
