@@ -122,6 +122,14 @@ extern "C" {
  * the table keeps its rows, their order and its size, and a host's program
  * built against any 1.x header runs with every later 1.x library.
  *
+ * So a code added in a later minor version has no row in the table and is
+ * never in formatname_get_modifiers()'s list: formatname_list_all() offers
+ * it (its `offered` says whether this camera can supply its data now),
+ * formatname_describe() and the explanation describe it, and the tool's
+ * --list shows it after the table's rows. A page that builds its offer
+ * from formatname_list_all() offers every code of the library it runs
+ * with.
+ *
  * Each exported symbol carries the ELF version node of the release that
  * added it: FORMATNAME_1 for the calls of 1.0, FORMATNAME_1.1 for those
  * added in 1.1 (the log function, explaining a template, the whole offer,
@@ -643,8 +651,10 @@ typedef struct formatname_modifier {
 #define FORMATNAME_MODIFIER_COUNT 111
 
 /*
- * Every code and modifier the library knows, in a fixed order. Hosts may
- * change `listed`; formatname_get_modifiers() honours what it finds.
+ * Every code and modifier of the published table, in a fixed order (codes
+ * added since are in formatname_list_all() alone, as the version rule
+ * above says). Hosts may change `listed`; formatname_get_modifiers()
+ * honours what it finds.
  */
 FORMATNAME_API extern formatname_modifier formatname_modifiers[FORMATNAME_MODIFIER_COUNT];
 
@@ -1004,13 +1014,16 @@ typedef struct formatname_offer {
                           * "day/night", "dynamic text", "MQTT", "sensor",
                           * "optics" */
     const formatname_description *description; /* never null */
-    bool offered;        /* this camera offers it now: the one rule of
-                          * --list, --list --all and a page's palette.
+    bool offered;        /* this camera offers it now, the one rule of
+                          * --list, --list --all and a page's palette:
                           * formatname_get_modifiers() lists it, or it is
                           * a sequence number ("#s", "#S"), which the
-                          * engine expands on every camera; the other
-                          * codes without a row there ("#c") are false
-                          * and work all the same */
+                          * engine expands on every camera, or, for a code
+                          * the table has no row for (added in a later
+                          * 1.x), this camera can supply its data now; the
+                          * other codes the engine expands without being
+                          * offered ("#c", "%t") are false and work all
+                          * the same */
     const char *insert;  /* what a page inserts for it: the element of the
                           * description's example that uses the code
                           * ("#TC1"), insert_length bytes, not terminated
@@ -1022,7 +1035,8 @@ typedef struct formatname_offer {
 /*
  * Every code the engine expands, by section and within a section in a
  * fixed order, each with whether this camera's catalogue offers it now
- * (one formatname_get_modifiers() per call). Stores the first `capacity`
+ * (one formatname_get_modifiers() per call; a code added after the table
+ * was frozen asks its own probe). Stores the first `capacity`
  * into `offers` (null when capacity is 0) and returns how many there are
  * in all. Every pointer in the records is static. Returns 0 when memory
  * for the catalogue's list runs out.

@@ -8,8 +8,9 @@
 
 namespace fn {
 
-// Null when memory is short; released with free().
+// Null for null and when memory is short; released with free().
 inline char *copy_text(const char *text) noexcept {
+    if (text == nullptr) return nullptr;
     const size_t n = std::strlen(text);
     char *copy = static_cast<char *>(std::malloc(n + 1));
     if (copy != nullptr) std::memcpy(copy, text, n + 1);

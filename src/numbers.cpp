@@ -46,12 +46,6 @@ size_t print_integer(char *buf, int64_t value) noexcept {
 
 namespace fn {
 
-namespace {
-
-bool is_blank(char c) noexcept { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-}  // namespace
-
 unsigned long long scan_decimal(const char *text, const char **end) noexcept {
     const char *p = text;
     while (is_blank(*p)) ++p;

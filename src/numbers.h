@@ -53,6 +53,10 @@ inline size_t within(const char *at, size_t n) noexcept { return strnlen(at, n);
 
 inline bool is_decimal_digit(char c) noexcept { return c >= '0' && c <= '9'; }
 
+// White space as scanf and strtoul read it in the C locale, whatever the
+// host's: a blank, '\t', '\n', '\v', '\f', '\r'.
+inline bool is_blank(char c) noexcept { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 // The count of decimal digits of v: 1 for 0.
 inline size_t decimal_digits(uint64_t v) noexcept {
     size_t n = 1;

@@ -33,8 +33,9 @@ int list_modifiers(const settings &s) {
         return 1;
     }
     // Without --all: the catalogue's offer in its own order, then what else
-    // the library offers on this camera (the sequence numbers, which every
-    // camera expands), in the whole offer's order.
+    // this camera offers, in the whole offer's order: the sequence numbers,
+    // which every camera expands and which --check asks for, and the codes
+    // the published table has no row for (added since it was frozen).
     formatname_modifier *list = nullptr;
     if (!s.all) {
         list = formatname_get_modifiers();
@@ -62,18 +63,18 @@ int list_modifiers(const settings &s) {
     } else {
         // The list ends at its first row that is not listed; the library
         // gives it room for every row of the table and the end row.
-        for (size_t i = 0; i <= FORMATNAME_MODIFIER_COUNT && list[i].listed && !output_failed(); ++i) {
-            const char *code = list[i].text ? list[i].text : "";
+        size_t listed = 0;
+        for (; listed <= FORMATNAME_MODIFIER_COUNT && list[listed].listed && !output_failed(); ++listed) {
+            const char *code = list[listed].text ? list[listed].text : "";
             line(code, formatname_describe(code), "", true);
         }
-        auto in_list = [list](const char *code) {
-            for (size_t i = 0; i <= FORMATNAME_MODIFIER_COUNT && list[i].listed; ++i)
+        auto in_list = [list, listed](const char *code) {
+            for (size_t i = 0; i < listed; ++i)
                 if (list[i].text != nullptr && std::strcmp(list[i].text, code) == 0) return true;
             return false;
         };
         for (size_t i = 0; i < n && !output_failed(); ++i)
-            if (offers[i].offered && !in_list(offers[i].code))
-                line(offers[i].code, offers[i].description, offers[i].section, true);
+            if (offers[i].offered && !in_list(offers[i].code)) line(offers[i].code, offers[i].description, "", true);
     }
     formatname_release_modifiers(list);
     std::free(offers);

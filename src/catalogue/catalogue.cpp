@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The libformatname authors
-// The table of every code and modifier in its published order, and the
-// list of those this camera can supply. Everything else a row says (its
-// flags, its description, when it is offered) comes from the row of its
-// family: expand/families.h.
+// The table of every code and modifier in its published order, the list
+// of those this camera can supply, the descriptions (the rows', and those
+// of strftime's forms that no row has) and the one rule of what is offered
+// now. Everything else a row says (its flags, its description, when it is
+// offered) comes from the row of its family: expand/families.h.
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -71,6 +72,21 @@ constexpr bool published_once() noexcept {
 }
 static_assert(published_once());
 
+// Every row is in the published order or marked as added since (the order
+// holds each code once, and as many codes as rows are marked published),
+// so a row left out of both does not build.
+constexpr size_t published_rows() noexcept {
+    size_t n = 0;
+    for (const fn::modifier_row &r : fn::all_rows) n += r.published ? 1 : 0;
+    return n;
+}
+constexpr bool published_as_marked() noexcept {
+    for (const size_t k : row_index)
+        if (!fn::all_rows[k].published) return false;
+    return published_rows() == std::size(row_index);
+}
+static_assert(published_as_marked(), "a row is neither in the published order nor marked .published = false");
+
 }  // namespace
 
 extern "C" {
@@ -130,6 +146,22 @@ const formatname_description *formatname_describe_row(int row) noexcept {
 }
 
 }  // extern "C"
+
+const formatname_description *fn::time_form(const char *code) noexcept {
+    for (const formatname_description &d : time_codes::other_forms)
+        if (std::strcmp(d.code, code) == 0) return &d;
+    return nullptr;
+}
+
+bool fn::offered_now(const modifier_row &r, const formatname_modifier *list) noexcept {
+    // The sequence numbers are expanded on every camera, and the checker
+    // asks for them: offered whatever the table's listing says.
+    if (r.part == section::sequence) return true;
+    if (!r.published) return r.offer == listing::listed && (r.offered == nullptr || r.offered());
+    for (size_t i = 0; i <= FORMATNAME_MODIFIER_COUNT && list[i].listed; ++i)
+        if (list[i].text != nullptr && std::strcmp(list[i].text, r.description.code) == 0) return true;
+    return false;
+}
 
 const formatname_description *fn::longest_description(const char *text, size_t limit) noexcept {
     if (text == nullptr) return nullptr;

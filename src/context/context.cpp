@@ -13,6 +13,7 @@
 
 #include "context/locked_file.h"
 #include "context/number_file.h"
+#include "copy_text.h"
 #include "context/sequence.h"
 #include "expand/name_rules.h"
 #include "formatname.h"
@@ -20,10 +21,6 @@
 #include "sources/paths.h"
 
 namespace {
-
-// A copy that fails for lack of memory leaves its field null; creation goes
-// on without it.
-char *copy(const char *text) noexcept { return text != nullptr ? strdup(text) : nullptr; }
 
 // Decimal as strtoul with base 10 reads it (white space, a sign, digits up
 // to the first non-digit), cut to the low 32 bits: "-1" is 4294967295. The
@@ -151,7 +148,7 @@ bool init_sequence_numbers(formatname_context *ctx, const char *event_id, init_f
     ctx->max_sequence_number = read_maximum(maxseq_path);
 
     // Without the path formatname_exit() could not store the number.
-    ctx->seq_file_path = strdup(seq_path);
+    ctx->seq_file_path = fn::copy_text(seq_path);
     if (ctx->seq_file_path == nullptr) {
         failure.what = init_failure::no_memory;
         return false;
@@ -181,16 +178,16 @@ void read_older_number(formatname_context *ctx, const char *seq_path) noexcept {
 formatname_context *init_from_older_set() noexcept {
     formatname_context *ctx = new_record(false);
     if (ctx == nullptr) return nullptr;
-    ctx->event_name = copy(std::getenv("EVENTNAME"));
+    ctx->event_name = fn::copy_text(std::getenv("EVENTNAME"));
     if (const char *seq_path = std::getenv("SEQNUM_FILE")) {
-        ctx->seq_file_path = copy(seq_path);
+        ctx->seq_file_path = fn::copy_text(seq_path);
         read_older_number(ctx, seq_path);
     }
     if (const char *max = std::getenv("MAXSEQ")) ctx->max_sequence_number = parse_number(max);
     if (const char *source = std::getenv("IMAGE")) ctx->video_source = parse_number(source);
-    ctx->trigger = copy(std::getenv("TRIGGER"));
-    ctx->motion_window = copy(std::getenv("MOTIONWINDOW"));
-    ctx->ptz_preset = copy(std::getenv("PTZPRESET"));
+    ctx->trigger = fn::copy_text(std::getenv("TRIGGER"));
+    ctx->motion_window = fn::copy_text(std::getenv("MOTIONWINDOW"));
+    ctx->ptz_preset = fn::copy_text(std::getenv("PTZPRESET"));
     return ctx;
 }
 
@@ -203,10 +200,10 @@ formatname_context *formatname_new(const char *event_name, const char *video_sou
     if (event_name == nullptr) return nullptr;
     formatname_context *ctx = new_record(true);
     if (ctx == nullptr) return nullptr;
-    ctx->event_name = copy(event_name);
+    ctx->event_name = fn::copy_text(event_name);
     if (video_source != nullptr) ctx->video_source = parse_number(video_source);
-    ctx->trigger = copy(trigger);
-    ctx->motion_window = copy(motion_window);
+    ctx->trigger = fn::copy_text(trigger);
+    ctx->motion_window = fn::copy_text(motion_window);
     return ctx;
 }
 
@@ -229,8 +226,8 @@ formatname_context *formatname_init_event_name(const char *event_name, const cha
         formatname_free(ctx);
         return nullptr;
     }
-    ctx->user_string = copy(user_string);
-    ctx->action_start_time = copy(action_start_time);
+    ctx->user_string = fn::copy_text(user_string);
+    ctx->action_start_time = fn::copy_text(action_start_time);
     return ctx;
 }
 

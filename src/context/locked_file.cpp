@@ -304,25 +304,6 @@ const char *kind_name(file_kind kind) noexcept {
     return "not looked at";
 }
 
-int open_file(const char *path, int flags, mode_t mode) noexcept {
-    int fd = open(path, flags | O_CLOEXEC, mode);
-    // A host that closed its standard input, output or error gets the
-    // library's file there; its own messages to standard error would land
-    // in a sequence file.
-    if (fd >= 0 && fd <= 2) {
-        int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-        close_keeping_errno(fd);
-        fd = moved;
-    }
-    return fd;
-}
-
-void close_keeping_errno(int fd) noexcept {
-    int error = errno;
-    close(fd);
-    errno = error;
-}
-
 filled_creation create_filled(const char *path, const char *text, size_t length) noexcept {
     // Only a name that is plainly absent is created here; anything else
     // (an empty path, a path that cannot be looked at, a dangling symbolic
@@ -335,13 +316,15 @@ filled_creation create_filled(const char *path, const char *text, size_t length)
     return result;
 }
 
-FILE *open_locked(const char *path, lock_purpose purpose, bool set_permissions, file_kind *found) noexcept {
-    file_kind dummy;
-    file_kind &kind = found != nullptr ? *found : dummy;
-    kind = file_kind::not_seen;
+namespace {
 
+// Opens the file for `purpose` without following a link: read and write
+// (created for writing), or read only where a reader may not write it.
+// Where nothing is opened, kind says what stands there (a link, a folder)
+// and errno why.
+int open_for(const char *path, lock_purpose purpose, bool &read_only, file_kind &kind) noexcept {
     int fd = open_no_follow(path, purpose == lock_purpose::writing ? O_RDWR | O_CREAT : O_RDWR);
-    bool read_only = false;
+    read_only = false;
     if (fd < 0 && purpose == lock_purpose::reading_if_readable && (errno == EACCES || errno == EROFS)) {
         fd = open_no_follow(path, O_RDONLY);
         read_only = true;
@@ -351,20 +334,38 @@ FILE *open_locked(const char *path, lock_purpose purpose, bool set_permissions, 
         struct stat st;
         if ((error == ELOOP || error == EISDIR) && lstat(path, &st) == 0) kind = kind_of(st.st_mode);
         errno = error;
-        return nullptr;
     }
-    owned_fd file(fd);
+    return fd;
+}
 
-    struct stat st;
-    if (fstat(fd, &st) != 0) return nullptr;
+// Whether what fd holds is a regular file (kind says what it is, st its
+// status); if so it is read and written blocking from now on. Anything
+// else is refused with EINVAL.
+bool regular_file(int fd, struct stat &st, file_kind &kind) noexcept {
+    if (fstat(fd, &st) != 0) return false;
     kind = kind_of(st.st_mode);
     if (kind != file_kind::regular) {
-        file.reset();
         errno = EINVAL;
-        return nullptr;
+        return false;
     }
     int flags = fcntl(fd, F_GETFL);
     if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return true;
+}
+
+}  // namespace
+
+FILE *open_locked(const char *path, lock_purpose purpose, bool set_permissions, file_kind *found) noexcept {
+    file_kind dummy;
+    file_kind &kind = found != nullptr ? *found : dummy;
+    kind = file_kind::not_seen;
+
+    bool read_only = false;
+    const int fd = open_for(path, purpose, read_only, kind);
+    if (fd < 0) return nullptr;
+    owned_fd file(fd);
+    struct stat st;
+    if (!regular_file(fd, st, kind)) return nullptr;
 
     // Held before the lock is taken, and let go only after the close.
     if (!hold(st, fd)) return nullptr;

@@ -8,14 +8,11 @@
 #include <cstring>
 
 #include "log.h"
+#include "numbers.h"
 
 namespace fn {
 
 namespace {
-
-// scanf's white space, in the C locale whatever the host's.
-bool is_space(char c) noexcept { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
 
 const char *key_of(number_form form) noexcept {
     switch (form) {
@@ -50,13 +47,13 @@ number_file::state_kind parse(number_file &file, number_form form) noexcept {
     const size_t key_length = std::strlen(key);
     if (n < key_length || std::memcmp(text, key, key_length) != 0) return number_file::not_a_number;
     size_t at = key_length;
-    while (at < n && is_space(text[at])) ++at;
+    while (at < n && is_blank(text[at])) ++at;
     bool negative = false;
     if (at < n && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
     if (at == n) return file.more ? number_file::too_long : number_file::not_a_number;
-    if (!is_digit(text[at])) return number_file::not_a_number;
+    if (!is_decimal_digit(text[at])) return number_file::not_a_number;
     uint64_t magnitude = 0;
-    for (; at < n && is_digit(text[at]); ++at) {
+    for (; at < n && is_decimal_digit(text[at]); ++at) {
         magnitude = magnitude * 10 + static_cast<uint64_t>(text[at] - '0');
         if (magnitude > UINT32_MAX) return number_file::beyond_32_bits;
     }

@@ -16,7 +16,6 @@
 #include <limits>
 #include <array>
 #include <bit>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -68,87 +67,6 @@ bool is_kept(const char *keep, char c) noexcept {
 }
 
 }  // namespace
-
-bool expansion::append_fixed(size_t n, const char *fmt, ...) noexcept {
-    if (!fits(n)) return false;
-    // fits(n) leaves n + 1 bytes behind the raw text: room for the piece
-    // and vsnprintf's NUL.
-    va_list ap;
-    va_start(ap, fmt);
-    int k = std::vsnprintf(raw_ + pos_, n + 1, fmt, ap);
-    va_end(ap);
-    if (k > 0) pos_ += std::min(static_cast<size_t>(k), n);
-    return true;
-}
-
-bool expansion::apply_rules(size_t start) noexcept {
-    const size_t n = pos_ - start;
-    const size_t percents = clean_value(raw_ + start, n, rules_);
-    // Doubled, a value's '%' stays one '%' through the time formatting
-    // instead of becoming a time code ("%D" would add folders).
-    if (percents != 0 && when_ != nullptr && when_->tv_sec > 0) {
-        if (!fits(percents)) {
-            pos_ = start;
-            return false;
-        }
-        char *const value = raw_ + start;
-        size_t to = n + percents;
-        for (size_t from = n; from > 0;) {
-            const char c = value[--from];
-            value[--to] = c;
-            if (c == '%') value[--to] = '%';
-        }
-        pos_ += percents;
-        quick_ = false;
-    }
-    marks_.set(start, pos_);
-    return true;
-}
-
-bool expansion::has_percent_long(const char *s, size_t n) noexcept { return std::memchr(s, '%', n) != nullptr; }
-
-bool expansion::append_decimal_otherwise(size_t n, int64_t value, char pad) noexcept {
-    if (!fits(n)) return false;
-    // With a width of n, printf prints at least n characters and the cut
-    // keeps the first n: the piece is always exactly n long.
-    char *out = raw_ + pos_;
-    pos_ += n;
-    // A negative value, or one wider than the piece. The digits of |value|,
-    // backwards; 20 hold any 64-bit magnitude.
-    char digits[20];
-    size_t count = 0;
-    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    // As printf lays out a width of n: blanks before the sign, zeros after
-    // it; then the text is cut to its first n characters.
-    const size_t printed = count + (value < 0 ? 1 : 0);
-    const size_t filler = printed < n ? n - printed : 0;
-    size_t k = 0;
-    auto put_char = [&](char c) {
-        if (k < n) out[k] = c;
-        ++k;
-    };
-    if (pad == ' ')
-        for (size_t i = 0; i < filler; ++i) put_char(' ');
-    if (value < 0) put_char('-');
-    if (pad != ' ')
-        for (size_t i = 0; i < filler; ++i) put_char('0');
-    while (count > 0) put_char(digits[--count]);
-    return true;
-}
-
-int bounded_print(char *buf, size_t cap, const char *fmt, ...) noexcept {
-    if (cap == 0 || buf == nullptr) return 0;
-    va_list ap;
-    va_start(ap, fmt);
-    int k = std::vsnprintf(buf, cap, fmt, ap);
-    va_end(ap);
-    if (k < 0 || static_cast<size_t>(k) >= cap) return static_cast<int>(cap - 1);
-    return k;
-}
 
 namespace {
 
@@ -258,30 +176,10 @@ private:
                     ++at;
                     c = static_cast<unsigned char>(*at);
                 }
-                // Knowing where the template ends lets plain text go eight
-                // bytes at a time without ever reading past the terminating
-                // NUL.
                 else if (std::endian::native == std::endian::little && tmpl_end - at >= 8 && end - out >= 8) {
-                    uint64_t word;
-                    uint64_t marks;
-                    for (;;) {
-                        std::memcpy(&word, at, 8);
-                        // Eight bytes of room: copying all eight is safe,
-                        // and only those before the first '#' or '%' are
-                        // taken.
-                        std::memcpy(out, &word, 8);
-                        marks = byte_marks(word, '#') | byte_marks(word, '%');
-                        if (marks != 0) break;
-                        out += 8;
-                        at += 8;
-                        if (tmpl_end - at < 8 || end - out < 8) break;
-                    }
-                    // The rest, shorter than eight, byte by byte.
-                    if (marks == 0) continue;
-                    const unsigned bit = static_cast<unsigned>(std::countr_zero(marks)) & ~7u;
-                    out += bit / 8;
-                    at += bit / 8;
-                    c = static_cast<unsigned char>(word >> bit);
+                    // Fewer than eight left after the words: the rest byte
+                    // by byte, from the top.
+                    if (!eight_at_a_time(at, out, tmpl_end, end, c)) continue;
                 } else {
                     // Fewer than eight characters to the template's end, or
                     // less room than that: byte by byte to the next '#',
@@ -302,21 +200,56 @@ private:
                 fits = false;
                 break;
             }
-            FORMATNAME_OBSERVE(at, 2);
-            if (quick_time_codes[static_cast<unsigned char>(at[1])] && x_.quick_codes_ < expansion::max_quick_codes) {
-                x_.quick_at_[x_.quick_codes_] = static_cast<size_t>(out - raw);
-                x_.quick_code_[x_.quick_codes_++] = at[1];
-            } else {
-                x_.quick_ = false;
-            }
-            out[0] = '%';
-            out[1] = at[1];
-            out += 2;
-            at += 2;
+            out = code_for_strftime(at, out, raw);
         }
         position = at;
         x_.pos_ = static_cast<size_t>(out - raw);
         return fits;
+    }
+
+    // Plain text eight bytes at a time, while eight are left before the
+    // template's end and eight of room: knowing where the template ends
+    // lets it go so without ever reading past the terminating NUL. True
+    // when it stopped at a '#' or '%' (c, at and out are there), false
+    // when fewer than eight are left (at and out after the last eight).
+    [[gnu::always_inline]] static bool eight_at_a_time(const char *&at, char *&out, const char *const tmpl_end,
+                                                       char *const end, unsigned char &c) noexcept {
+        uint64_t word;
+        uint64_t marks;
+        for (;;) {
+            std::memcpy(&word, at, 8);
+            // Eight bytes of room: copying all eight is safe, and only
+            // those before the first '#' or '%' are taken.
+            std::memcpy(out, &word, 8);
+            marks = byte_marks(word, '#') | byte_marks(word, '%');
+            if (marks != 0) break;
+            out += 8;
+            at += 8;
+            if (tmpl_end - at < 8 || end - out < 8) return false;
+        }
+        const unsigned bit = static_cast<unsigned>(std::countr_zero(marks)) & ~7u;
+        out += bit / 8;
+        at += bit / 8;
+        c = static_cast<unsigned char>(word >> bit);
+        return true;
+    }
+
+    // A time code that strftime prints, '%' and its conversion, copied to
+    // out as it stands (there is room for both); the codes the final stage
+    // prints itself are noted by their place in the raw text. Returns where
+    // the raw text goes on.
+    [[gnu::always_inline]] char *code_for_strftime(const char *&at, char *out, const char *raw) noexcept {
+        FORMATNAME_OBSERVE(at, 2);
+        if (quick_time_codes[static_cast<unsigned char>(at[1])] && x_.quick_codes_ < expansion::max_quick_codes) {
+            x_.quick_at_[x_.quick_codes_] = static_cast<size_t>(out - raw);
+            x_.quick_code_[x_.quick_codes_++] = at[1];
+        } else {
+            x_.quick_ = false;
+        }
+        out[0] = '%';
+        out[1] = at[1];
+        at += 2;
+        return out + 2;
     }
 
     // "%t", "%v", "%f", and a lone '%' at the end, which is dropped.

@@ -21,6 +21,7 @@
 #include <cstring>
 
 #include "copy_text.h"
+#include "descriptor.h"
 #include "dlopen_note.h"
 #include "expand/event_description.h"
 #include "sources/paths.h"
@@ -139,12 +140,6 @@ struct values {
     }
 };
 
-// strerror_r comes in two shapes: GNU returns the text, XSI fills the buffer.
-[[maybe_unused]] const char *error_text(const char *gnu, const char *) noexcept { return gnu; }
-[[maybe_unused]] const char *error_text(int xsi, const char *buf) noexcept {
-    return xsi == 0 ? buf : "Unknown error";
-}
-
 // The file's bytes, read once for both groups of a build. A real file of
 // words and sentences is a few hundred bytes; the bound keeps a file gone
 // wrong (or /dev/zero linked there) from being read without end.
@@ -161,7 +156,7 @@ struct list_file {
     list_file &operator=(const list_file &) = delete;
     ~list_file() { std::free(bytes); }
 
-    void fail(int error) noexcept { why = error_text(strerror_r(error, why_text, sizeof why_text), why_text); }
+    void fail(int error) noexcept { why = error_text(error, why_text); }
 };
 
 // Opened once, without blocking, and checked on that descriptor: a FIFO
@@ -169,15 +164,12 @@ struct list_file {
 // never stalls "#E", and a device is never read. The parser gets the bytes
 // read here, never the path.
 void read_list(const char *path, list_file &f) noexcept {
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const owned_fd file(open_file(path, O_RDONLY | O_NONBLOCK | O_NOCTTY));
+    const int fd = file.get();
     if (fd < 0) {
         f.fail(errno);
         return;
     }
-    struct fd_owner {
-        int fd;
-        ~fd_owner() { close(fd); }
-    } owner{fd};
     struct stat st;
     if (fstat(fd, &st) != 0) {
         f.fail(errno);

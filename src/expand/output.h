@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The libformatname authors
 // The output discipline that every modifier family follows: the per-call
-// expansion object, what a handler reports, and the bounded print.
+// expansion object, what a handler reports, its two no-fit policies, and
+// the bounded print. What is not inline is in output.cpp.
 #pragma once
 
 #include <cstddef>
@@ -240,13 +241,24 @@ struct element {
 // letter. No reader looks past the template's terminating NUL.
 using reader = element (*)(const char *at) noexcept;
 
-// The usual ending of a handler: the piece fits and is appended, or the
-// overflow stop.
+// What a handler does with a piece that does not fit, one of two policies.
+//
+// put(): the overflow stop, the usual ending. A handler that appends
+// through the expansion itself (append_printed(), append_fixed()) keeps it
+// by passing the append's result on as go_on.
 inline step put(expansion &x, const char *s, size_t n, size_t consumed) noexcept {
     return {consumed, x.append(s, n)};
 }
 inline step put(expansion &x, const char *s, size_t consumed) noexcept {
     return put(x, s, std::strlen(s), consumed);
+}
+
+// put_or_drop(): the piece is left out and the expansion goes on, for the
+// codes whose piece a camera has always dropped so (the image and area
+// temperatures, the sensor values).
+inline step put_or_drop(expansion &x, const char *s, size_t n, size_t consumed) noexcept {
+    static_cast<void>(x.append(s, n));
+    return {consumed, true};
 }
 
 // Prints as vsnprintf does into buf of cap bytes and returns the number of

@@ -11,7 +11,10 @@ namespace fn::own_codes {
 
 inline constexpr modifier_row rows[] = {
     {.description = {"%%", "a percent sign", "", "100%%_#s"}, .part = section::text},
-    {.description = {"%t", "the two characters %t (not a tab)", "", "%t_#s"}, .part = section::text},
+    {.description = {"%t", "the two characters %t (not a tab)", "", "%t_#s"},
+     .part = section::text,
+     .offer = listing::unlisted,
+     .published = false},
     {.description = {"%v", "milliseconds, 3 digits", "", "%v"}, .part = section::time, .distinguishes_files = true},
     {.description = {"%f", "hundredths of a second, 2 digits", "", "%f"},
      .part = section::time,

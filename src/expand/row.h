@@ -15,45 +15,38 @@
 
 namespace fn {
 
-// The parts of the reference a code belongs to, for a list by section.
-enum class section : uint8_t {
-    time,
-    text,
-    event,
-    sequence,
-    host_value,
-    network,
-    ptz,
-    temperature,
-    fan,
-    day_night,
-    dynamic_text,
-    mqtt,
-    sensor,
-    optics,
-    unexpanded,
-};
+// The parts of the reference a code belongs to, for a list by section, in
+// the order the whole offer lists them: X(name, text) for each, the text
+// as callers read it in formatname_offer. The header's and the JSON
+// reference's copies of the texts are tested against this list.
+#define FORMATNAME_SECTIONS(X)          \
+    X(time, "time")                     \
+    X(text, "text")                     \
+    X(event, "event")                   \
+    X(sequence, "sequence")             \
+    X(host_value, "host value")         \
+    X(network, "network")               \
+    X(ptz, "PTZ")                       \
+    X(temperature, "temperature")       \
+    X(fan, "fan")                       \
+    X(day_night, "day/night")           \
+    X(dynamic_text, "dynamic text")     \
+    X(mqtt, "MQTT")                     \
+    X(sensor, "sensor")                 \
+    X(optics, "optics")
 
-constexpr const char *section_name(section s) noexcept {
-    switch (s) {
-        case section::time: return "time";
-        case section::text: return "text";
-        case section::event: return "event";
-        case section::sequence: return "sequence";
-        case section::host_value: return "host value";
-        case section::network: return "network";
-        case section::ptz: return "PTZ";
-        case section::temperature: return "temperature";
-        case section::fan: return "fan";
-        case section::day_night: return "day/night";
-        case section::dynamic_text: return "dynamic text";
-        case section::mqtt: return "MQTT";
-        case section::sensor: return "sensor";
-        case section::optics: return "optics";
-        case section::unexpanded: return "unexpanded";
-    }
-    return "";
-}
+#define FORMATNAME_SECTION_ID(name, text) name,
+// unexpanded, last: the names of the catalogue that no modifier expands,
+// in no section of the whole offer.
+enum class section : uint8_t { FORMATNAME_SECTIONS(FORMATNAME_SECTION_ID) unexpanded };
+#undef FORMATNAME_SECTION_ID
+
+#define FORMATNAME_SECTION_TEXT(name, text) text,
+inline constexpr const char *section_names[] = {FORMATNAME_SECTIONS(FORMATNAME_SECTION_TEXT) "unexpanded"};
+#undef FORMATNAME_SECTION_TEXT
+static_assert(std::size(section_names) == static_cast<size_t>(section::unexpanded) + 1);
+
+constexpr const char *section_name(section s) noexcept { return section_names[static_cast<size_t>(s)]; }
 
 // Whether this camera can supply a code's data now; asked at every listing.
 using probe = bool (*)() noexcept;
@@ -92,6 +85,12 @@ struct modifier_row {
     formatname_description description;
     section part;
     listing offer = listing::listed;
+    // The code has a row in formatname_modifiers, the published table,
+    // whose rows are frozen: the catalogue's published order places it. A
+    // code added since has none (false), and the whole offer alone offers
+    // it, by `offer` and `offered` below; the build fails for a row that
+    // is in neither.
+    bool published = true;
     // Carried in the catalogue's row for callers.
     bool marked = false;
     // Whether the catalogue offers the code on this camera; null: always.

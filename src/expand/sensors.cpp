@@ -151,8 +151,7 @@ step camera_value(expansion &x, const char *at, unsigned type) noexcept {
     const int n = format_camera_info(value, sizeof value, &st.sensor_data_read, &st.sensor_data,
                                      &st.sensor_limits_read, &st.sensor_limits, type, e.selector);
     if (n <= 0) return {2, true};
-    x.append(value, static_cast<size_t>(n));
-    return {e.consumed, true};
+    return put_or_drop(x, value, static_cast<size_t>(n), e.consumed);
 }
 
 }  // namespace

@@ -30,15 +30,13 @@ int image_degrees(char letter) noexcept {
     return letter == 'C' ? reading.celsius : reading.fahrenheit;
 }
 
-// "N/A" or the whole degrees. A text that does not fit is left out and the
-// expansion goes on.
+// "N/A" or the whole degrees, cut to degrees_cap - 1 characters. A text
+// that does not fit is left out and the expansion goes on.
 step degrees(expansion &x, int value, size_t consumed) noexcept {
-    if (value == no_temperature) {
-        x.append("N/A", 3);
-    } else {
-        x.append_printed(degrees_cap, [value](char *text) { return print_integer(text, value); });
-    }
-    return {consumed, true};
+    if (value == no_temperature) return put_or_drop(x, "N/A", 3, consumed);
+    char text[number_text_size];
+    const size_t n = print_integer(text, value);
+    return put_or_drop(x, text, n < degrees_cap ? n : degrees_cap - 1, consumed);
 }
 
 }  // namespace

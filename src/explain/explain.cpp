@@ -21,12 +21,7 @@
 
 namespace {
 
-
-const formatname_description *time_form(const char *code) noexcept {
-    for (const formatname_description &d : fn::time_codes::other_forms)
-        if (std::strcmp(d.code, code) == 0) return &d;
-    return nullptr;
-}
+using fn::time_form;
 
 // The description of a '%' code as strftime reads it: its E or O form,
 // else its conversion, whatever flags and width it has.
@@ -209,25 +204,14 @@ bool make_preview(formatname_explanation &x, const request &r) noexcept {
     }
 }
 
-// strftime's conversions that the engine hands on and no row has; the
-// whole offer lists them with the time codes. The E and O forms are
-// variants of their codes and are not listed.
-constexpr const char *extra_time_codes[] = {"%P", "%x", "%n"};
-
 // Adds one code to the whole offer.
 struct offer_list {
     formatname_offer *out;
     size_t capacity;
-    const formatname_modifier *catalogue;
     size_t count = 0;
 
-    // always: the engine expands the code on every camera (the sequence
-    // numbers), whatever the catalogue lists.
-    void add(const char *code, const char *section, const formatname_description *d, bool always = false) noexcept {
+    void add(const char *code, const char *section, const formatname_description *d, bool offered) noexcept {
         if (count < capacity && out != nullptr) {
-            bool offered = always;
-            for (size_t i = 0; i <= FORMATNAME_MODIFIER_COUNT && catalogue[i].listed; ++i)
-                offered = offered || (catalogue[i].text != nullptr && std::strcmp(catalogue[i].text, code) == 0);
             const char *at = d->example[0] != '\0' ? std::strstr(d->example, code) : nullptr;
             formatname_element e{};
             if (at == nullptr || !formatname_describe_element(at, nullptr, &e)) {
@@ -431,16 +415,16 @@ formatname_explanation *formatname_explain_with(const char *tmpl, const formatna
 size_t formatname_list_all(formatname_offer *offers, size_t capacity) noexcept {
     formatname_modifier *list = formatname_get_modifiers();
     if (list == nullptr) return 0;
-    offer_list offer{offers, capacity, list};
+    offer_list offer{offers, capacity};
     // By section in the order of the reference, each in the order of its
     // rows; names that no modifier expands are no part of it.
     for (auto part = fn::section::time; part != fn::section::unexpanded;
          part = static_cast<fn::section>(static_cast<int>(part) + 1)) {
         for (const fn::modifier_row &r : fn::all_rows)
             if (r.part == part)
-                offer.add(r.description.code, fn::section_name(part), &r.description, part == fn::section::sequence);
+                offer.add(r.description.code, fn::section_name(part), &r.description, fn::offered_now(r, list));
         if (part == fn::section::time)
-            for (const char *code : extra_time_codes) offer.add(code, fn::section_name(part), time_form(code));
+            for (const char *code : fn::extra_time_codes) offer.add(code, fn::section_name(part), time_form(code), false);
     }
     formatname_release_modifiers(list);
     return offer.count;

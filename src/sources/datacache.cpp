@@ -15,16 +15,6 @@
 
 namespace fn {
 
-namespace {
-
-// strerror_r comes in two shapes: GNU returns the text, XSI fills the buffer.
-[[maybe_unused]] const char *error_text(const char *gnu, const char *) noexcept { return gnu; }
-[[maybe_unused]] const char *error_text(int xsi, const char *buf) noexcept {
-    return xsi == 0 ? buf : "Unknown error";
-}
-
-}  // namespace
-
 void datacache_read(bool *read_ok, void *destination, const char *name) noexcept {
     if (read_ok == nullptr || destination == nullptr || name == nullptr) return;
     const size_t name_length = std::strlen(name);
@@ -55,7 +45,7 @@ void datacache_read(bool *read_ok, void *destination, const char *name) noexcept
             // asks again; not worth a log line.
             if (error != EAGAIN) {
                 char text[128];
-                const char *reason = error_text(strerror_r(error, text, sizeof text), text);
+                const char *reason = error_text(error, text);
                 fn::log_message(LOG_ERR, "IOCTL read failed: %d/%s, error %s (%d)", entry_id, name, reason,
                        error);
             }

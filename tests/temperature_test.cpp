@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The libformatname authors
-// Temperature, fan and day/night modifiers. What each modifier consumes
-// decides which template characters survive as text, so most cases are a
-// table of template, status cache contents and expected output.
+// The temperature modifiers, "#T" and "#J". What each consumes decides
+// which template characters survive as text, so most cases are a table of
+// template, status cache contents and expected output.
 #include <functional>
 #include <utility>
 
@@ -37,16 +37,12 @@ void areas(int32_t len, unsigned stored = 0) {
     for (unsigned i = 1; i <= stored && i <= 255; ++i) area(i, static_cast<int32_t>(i), static_cast<int32_t>(i) + 20);
 }
 
-void fan(unsigned index, const char *status) {
-    sc_stub_set_text(("FAN_" + std::to_string(index)).c_str(), "FAN STATUS", status);
-}
-
 using fnt::row;
-using TemperatureFanDayNight = fnt::status_cache_test;
+using Temperature = fnt::status_cache_test;
 
 auto none = [] {};
 
-TEST_F(TemperatureFanDayNight, TemperatureSensor) {
+TEST_F(Temperature, TemperatureSensor) {
     auto two = [] {
         sensor(0, 21.46f, 70.6f);
         sensor(1, -5.0f, 23.0f);
@@ -89,7 +85,7 @@ TEST_F(TemperatureFanDayNight, TemperatureSensor) {
     });
 }
 
-TEST_F(TemperatureFanDayNight, TemperatureSensorGroupAndCount) {
+TEST_F(Temperature, TemperatureSensorGroupAndCount) {
     event_context ctx;
     sensor(11, 40.0f, 104.0f);
     EXPECT_EQ(expand("#TC12", ctx.get()).text, "40.0 ");
@@ -104,7 +100,7 @@ TEST_F(TemperatureFanDayNight, TemperatureSensorGroupAndCount) {
     EXPECT_EQ(expand("#TC12", ctx.get()).text, "0.0 ");
 }
 
-TEST_F(TemperatureFanDayNight, TemperatureSensorCutAndOverflow) {
+TEST_F(Temperature, TemperatureSensorCutAndOverflow) {
     event_context ctx;
     sensor(0, 3.0e38f, 1.0f);
     char full[64];
@@ -120,7 +116,7 @@ TEST_F(TemperatureFanDayNight, TemperatureSensorCutAndOverflow) {
     EXPECT_EQ(e.result, 0);
 }
 
-TEST_F(TemperatureFanDayNight, ImageTemperature) {
+TEST_F(Temperature, ImageTemperature) {
     auto warm = [] { image(35, 95); };
     check({
         {"#JC", warm, "35"},
@@ -154,7 +150,7 @@ TEST_F(TemperatureFanDayNight, ImageTemperature) {
     });
 }
 
-TEST_F(TemperatureFanDayNight, AreaTemperature) {
+TEST_F(Temperature, AreaTemperature) {
     auto five = [] { areas(5); };
     auto twelve = [] { areas(12); };
     check({
@@ -196,7 +192,7 @@ TEST_F(TemperatureFanDayNight, AreaTemperature) {
     });
 }
 
-TEST_F(TemperatureFanDayNight, AreaCountMustMatch) {
+TEST_F(Temperature, AreaCountMustMatch) {
     event_context ctx;
     areas(4);
     sc_stub_force_count("AREA TEMPERATURES", 1);
@@ -211,7 +207,7 @@ TEST_F(TemperatureFanDayNight, AreaCountMustMatch) {
     EXPECT_EQ(sc_stub_last_kind("AREA TEMPERATURES", "\x04"), 0);
 }
 
-TEST_F(TemperatureFanDayNight, MoreAreasThanOneByteKeysAddress) {
+TEST_F(Temperature, MoreAreasThanOneByteKeysAddress) {
     event_context ctx;
     // All 255 addressable areas are read; those beyond cannot be asked for.
     areas(300, 255);
@@ -226,7 +222,7 @@ TEST_F(TemperatureFanDayNight, MoreAreasThanOneByteKeysAddress) {
     EXPECT_EQ(expand("#JA99", ctx.get()).text, "N/A");
 }
 
-TEST_F(TemperatureFanDayNight, ImageTemperatureNeverStopsTheExpansion) {
+TEST_F(Temperature, ImageTemperatureNeverStopsTheExpansion) {
     image(35, 95);
     event_context ctx;
     struct {
@@ -249,126 +245,6 @@ TEST_F(TemperatureFanDayNight, ImageTemperatureNeverStopsTheExpansion) {
         EXPECT_EQ(e.text, r.text);
         EXPECT_EQ(e.result, r.result);
     }
-}
-
-TEST_F(TemperatureFanDayNight, FanStatus) {
-    auto fans = [] {
-        fan(0, "ok");
-        fan(1, "failed");
-        fan(11, "stopped");
-    };
-    check({
-        {"#U1", fans, "ok"},
-        {"#U2", fans, "failed"},
-        {"#U2x", fans, "failedx"},
-        {"#U12", fans, "stopped"},
-        {"#U02", fans, "failed2"},
-        {"#U 2", fans, "failed2"},
-        {"#U3", fans, ""},
-        {"#U0", fans, ""},
-        {"#U0x", fans, "x"},
-        {"#U00", fans, "0"},
-        {"#U4294967298", fans, "failed294967298"},
-        {"#Ux1", fans, "1"},
-        {"#U-", fans, ""},
-        {"#U", fans, ""},
-        {"a#U", fans, "a"},
-        {"#U-1", fans, ""},
-        {"#U1", [] { fan(0, ""); }, ""},
-        {"#U1",
-         [] {
-             fan(0, "ok");
-             sc_stub_force_count("FAN_0", 0);
-         },
-         ""},
-        {"#U1",
-         [] {
-             fan(0, "ok");
-             sc_stub_force_count("FAN_0", 2);
-         },
-         ""},
-        {"#U1", [] { fan(0, "a status far longer than sixteen"); }, "a status far lo"},
-    });
-}
-
-TEST_F(TemperatureFanDayNight, FanStatusThatFillsItsBuffer) {
-    std::string full(16, 'F');
-    sc_stub_set_bytes("FAN_0", "FAN STATUS", full.data(), full.size());
-    event_context ctx;
-    EXPECT_EQ(expand("#U1.", ctx.get()).text, full + ".");
-}
-
-TEST_F(TemperatureFanDayNight, FanStatusThatDoesNotFitStops) {
-    fan(0, "running");
-    event_context ctx;
-    auto e = expand("ab#U1cd", ctx.get(), 10);
-    EXPECT_EQ(e.text, "ab");
-    EXPECT_EQ(e.result, 0);
-}
-
-TEST_F(TemperatureFanDayNight, DayNight) {
-    auto day = [] { sc_stub_set_text("DN_IS1", "DAYNIGHT", "day"); };
-    check({
-        {"#dn", day, "day"},
-        {"<#dn>", day, "<day>"},
-        {"#dnn", day, "dayn"},
-        {"#dx", day, "x"},
-        {"#dN", day, "N"},
-        {"#d", day, ""},
-        {"a#d", day, "a"},
-        {"#dn", none, ""},
-        {"#dn", [] { sc_stub_set_text("DN_IS1", "DAYNIGHT", "a state of twenty-five ch"); }, "a state of twenty-"},
-        {"#dn",
-         [] {
-             sc_stub_set_text("DN_IS1", "DAYNIGHT", "day");
-             sc_stub_force_count("DN_IS1", 2);
-         },
-         ""},
-        {"#dn",
-         [] {
-             sc_stub_set_text("DN_IS1", "DAYNIGHT", "day");
-             sc_stub_force_count("DN_IS1", 0);
-         },
-         ""},
-    });
-}
-
-TEST_F(TemperatureFanDayNight, DayNightFollowsTheVideoSource) {
-    sc_stub_set_text("DN_IS1", "DAYNIGHT", "day");
-    sc_stub_set_text("DN_IS3", "DAYNIGHT", "night");
-    event_context ctx(3);
-    EXPECT_EQ(expand("#dn", ctx.get()).text, "night");
-
-    std::string full(19, 'D');
-    sc_stub_set_bytes("DN_IS3", "DAYNIGHT", full.data(), full.size());
-    EXPECT_EQ(expand("#dn", ctx.get()).text, std::string(19, 'D'));
-
-    sc_stub_set_text("DN_IS3", "DAYNIGHT", "night");
-    auto e = expand("ab#dncd", ctx.get(), 8);
-    EXPECT_EQ(e.text, "ab");
-    EXPECT_EQ(e.result, 0);
-}
-
-TEST_F(TemperatureFanDayNight, GetDaynightClearsTheWholeBufferWithoutAnAnswer) {
-    char buf[40];
-    std::memset(buf, 'x', sizeof buf);
-    get_daynight(2, buf, sizeof buf);
-    EXPECT_EQ(std::string(buf, sizeof buf), std::string(sizeof buf, '\0'));
-    EXPECT_EQ(sc_stub_queries("DN_IS2"), 1u);
-
-    sc_stub_set_text("DN_IS2", "DAYNIGHT", "night");
-    get_daynight(2, buf, sizeof buf);
-    EXPECT_STREQ(buf, "night");
-
-    std::memset(buf, 'x', sizeof buf);
-    sc_stub_force_count("DN_IS2", 2);
-    get_daynight(2, buf, 10);
-    EXPECT_EQ(std::string(buf, 10), std::string(10, '\0'));
-    EXPECT_EQ(buf[10], 'x');
-
-    get_daynight(2, nullptr, 10);
-    get_daynight(2, buf, 0);
-    EXPECT_EQ(buf[0], '\0');
 }
 
 }  // namespace
