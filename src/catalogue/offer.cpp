@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The libformatname authors
+// The whole offer: every code the engine expands, by section, each with
+// whether this camera offers it now (offered_now(), the catalogue's one
+// rule) and what a page inserts for it.
+#include <cstring>
+
+#include "catalogue/catalogue.h"
+#include "expand/families.h"
+#include "formatname.h"
+
+namespace {
+
+// Adds one code to the whole offer.
+struct offer_list {
+    formatname_offer *out;
+    size_t capacity;
+    size_t count = 0;
+
+    void add(const char *code, const char *section, const formatname_description *d, bool offered) noexcept {
+        if (count < capacity && out != nullptr) {
+            const char *at = d->example[0] != '\0' ? std::strstr(d->example, code) : nullptr;
+            formatname_element e{};
+            if (at == nullptr || !formatname_describe_element(at, nullptr, &e)) {
+                at = code;
+                e.span.length = std::strlen(code);
+            }
+            out[count] = {code, section, d, offered, at, e.span.length};
+        }
+        ++count;
+    }
+};
+
+}  // namespace
+
+extern "C" size_t formatname_list_all(formatname_offer *offers, size_t capacity) noexcept {
+    formatname_modifier *list = formatname_get_modifiers();
+    if (list == nullptr) return 0;
+    offer_list offer{offers, capacity};
+    // By section in the order of the reference, each in the order of its
+    // rows; names that no modifier expands are no part of it.
+    for (auto part = fn::section::time; part != fn::section::unexpanded;
+         part = static_cast<fn::section>(static_cast<int>(part) + 1)) {
+        for (const fn::modifier_row &r : fn::all_rows)
+            if (r.part == part)
+                offer.add(r.description.code, fn::section_name(part), &r.description, fn::offered_now(r, list));
+        if (part == fn::section::time)
+            for (const char *code : fn::extra_time_codes) offer.add(code, fn::section_name(part), fn::time_form(code), false);
+    }
+    formatname_release_modifiers(list);
+    return offer.count;
+}
