@@ -1025,13 +1025,13 @@ typedef struct formatname_offer {
                           * "day/night", "dynamic text", "MQTT", "sensor",
                           * "optics" */
     const formatname_description *description; /* never null */
-    bool offered;        /* this camera offers it now: the one rule of
-                          * --list, --list --all and a page's palette.
-                          * formatname_get_modifiers() lists it; or, for
-                          * a code the table has no row for (added in a
-                          * later 1.x), this camera can supply its data
-                          * now; or it is a sequence number ("#s", "#S"),
-                          * which the engine expands on every camera. The
+    bool offered;        /* this camera offers it now, the one rule of
+                          * --list, --list --all and a page's palette:
+                          * formatname_get_modifiers() lists it, or it is
+                          * a sequence number ("#s", "#S"), which the
+                          * engine expands on every camera, or, for a code
+                          * the table has no row for (added in a later
+                          * 1.x), this camera can supply its data now; the
                           * other codes the engine expands without being
                           * offered ("#c", "%t") are false and work all
                           * the same */

@@ -383,10 +383,11 @@ TEST(ListAll, EveryExpandedCodeOnceWithItsSection) {
     }
     for (const char *code : {"#s", "#S", "%t", "%x", "%P"}) EXPECT_EQ(codes.count(code), 1u) << code;
 
-    // Whether the catalogue offers a code of its table is what
-    // formatname_get_modifiers() says of it; the sequence numbers, which
-    // every camera expands, are offered always; a code the table has no
-    // row for otherwise by its probe (its family's tests say when).
+    // Whether this camera offers a code of its table is what
+    // formatname_get_modifiers() says of it, but for the sequence numbers,
+    // which every camera expands and which are offered always; a code the
+    // table has no row for is never in that list (its family's tests say
+    // when it is offered).
     formatname_modifier *list = formatname_get_modifiers();
     ASSERT_NE(list, nullptr);
     std::set<std::string> listed;
@@ -399,11 +400,12 @@ TEST(ListAll, EveryExpandedCodeOnceWithItsSection) {
             EXPECT_EQ(o.offered, listed.count(o.code) == 1 || std::string(o.section) == "sequence") << o.code;
         }
     }
+    // The engine's own codes that no row of the table offers, and the
+    // sequence numbers, offered on every camera.
     std::map<std::string, bool> offered;
     for (const formatname_offer &o : offers) offered[o.code] = o.offered;
-    for (const char *code : {"#s", "#S"}) EXPECT_TRUE(offered[code]) << code;
-    // The engine's own codes that no row of the table offers.
     for (const char *code : {"%t", "%P", "%x", "%n"}) EXPECT_FALSE(offered[code]) << code;
+    for (const char *code : {"#s", "#S"}) EXPECT_TRUE(offered[code]) << code;
     std::map<std::string, std::string> section;
     for (const formatname_offer &o : offers) section[o.code] = o.section;
     EXPECT_EQ(section["#s"], "sequence");

@@ -203,6 +203,47 @@ TEST(Landing, PreviewPartsAndWholeTooLong) {
     EXPECT_EQ(findings_of(z.x), "part-too-long@0+2 name-too-long@39+2");
 }
 
+// With a context, a free text is looked at as it is now: an event name
+// with a slash makes folders, unless the name rules take it away.
+TEST(Landing, TheValuesOfThePreview) {
+    auto ctx = fnt::bare_context("a/b\tc:d");
+    const formatname_instant when{1700000000, 0};
+    const formatname_explain_options p = options(posix, 0, ctx.get(), &when);
+    const formatname_explain_options q = options(portable, 0, ctx.get(), &when);
+    explained x{formatname_explain_with("/rec/#e_#s", &p)};
+    EXPECT_EQ(findings_of(x.x), "makes-folders@5+2 control-character@5+2");
+    explained y{formatname_explain_with("/rec/#e_#s", &q)};
+    EXPECT_EQ(findings_of(y.x), "makes-folders@5+2 control-character@5+2 refused-character@5+2");
+    struct value_row {
+        const char *event, *tmpl, *posix_findings, *portable_findings;
+    } rows[] = {
+        {"..", "/rec/#e/#s", "dot-part@5+2", "dot-part@5+2"},
+        {".", "/rec/#e/#s", "dot-part@5+2", "dot-part@5+2"},
+        {"..", "/rec/#e.x/#s", "", ""},
+        {"door.", "/rec/#e/#s", "", "part-end@5+2"},
+        {"door ", "/rec/x#e/#s", "", "part-end@6+2"},
+        {"door ", "/rec/#ex/#s", "", ""},
+        {"Aux", "/rec/#e/#s", "", "reserved-name@5+2"},
+        {"Aux", "/rec/#e.jpg/#s", "", "reserved-name@5+2"},
+        {"com1.txt", "/rec/#e/#s", "", "reserved-name@5+2"},
+        {"Aux", "/rec/#ex/#s", "", ""},
+    };
+    for (const value_row &r : rows) {
+        SCOPED_TRACE(std::string(r.event) + " in " + r.tmpl);
+        auto c = fnt::bare_context(r.event);
+        const formatname_explain_options pp = options(posix, 0, c.get(), &when);
+        const formatname_explain_options qq = options(portable, 0, c.get(), &when);
+        explained a{formatname_explain_with(r.tmpl, &pp)};
+        explained b{formatname_explain_with(r.tmpl, &qq)};
+        EXPECT_EQ(findings_of(a.x), r.posix_findings);
+        EXPECT_EQ(findings_of(b.x), r.portable_findings);
+    }
+    ASSERT_TRUE(formatname_set_name_rules(ctx.get(), FORMATNAME_NAMES_PORTABLE));
+    explained z{formatname_explain_with("/rec/#e_#s", &q)};
+    EXPECT_EQ(findings_of(z.x), "");
+    EXPECT_STREQ(z.x->preview, "/rec/a_b_c_d_00001");
+}
+
 TEST(Landing, TemplateLongerThanAnyDestination) {
     const std::string at_bound(FORMATNAME_LONGEST_TEMPLATE - 2, 'a');
     const std::string over = at_bound + "#s" + "x";

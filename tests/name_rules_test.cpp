@@ -208,6 +208,18 @@ TEST_F(NameRules, OverflowLeavesNoUncleanValue) {
     EXPECT_EQ(e.text, "a_ba_b");
 }
 
+// A destination above 4096 bytes keeps its marks on the heap: the rules
+// hold at its far end as at its start.
+TEST_F(NameRules, LargeDestination) {
+    event_context ctx;
+    fnt::set_text(ctx->event_name, "..");
+    ASSERT_TRUE(formatname_set_name_rules(ctx.get(), FORMATNAME_NAMES_SAFE));
+    const std::string folders(9000, 'f');
+    auto e = fnt::expand(folders + "/#e/#e_x", ctx.get(), 10000);
+    EXPECT_EQ(e.text, folders + "/__/.._x");
+    EXPECT_EQ(e.result, static_cast<int>(e.text.size()));
+}
+
 TEST_F(NameRules, RefusedArguments) {
     EXPECT_FALSE(formatname_set_name_rules(nullptr, FORMATNAME_NAMES_SAFE));
     event_context ctx;

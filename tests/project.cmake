@@ -173,3 +173,26 @@ if(FORMATNAME_PYTHON AND NOT FORMATNAME_SANITIZE AND NOT FORMATNAME_THREAD_SANIT
             ${PROJECT_SOURCE_DIR} $<TARGET_FILE_DIR:formatname> $<TARGET_FILE_DIR:statuscache> ${FORMATNAME_PYTHON})
   set_tests_properties(packaging_doc PROPERTIES LABELS project)
 endif()
+
+# The source tarball, and the library built and tested from it. Once per
+# machine's build is enough: not in the sanitizer builds nor a cross build,
+# and it builds a tree of its own on two processors.
+if(NOT FORMATNAME_SANITIZE AND NOT FORMATNAME_THREAD_SANITIZER AND NOT CMAKE_CROSSCOMPILING)
+  add_test(NAME dist
+    COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/dist_test.sh
+            ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} 2)
+  set_tests_properties(dist PROPERTIES LABELS "project;release" PROCESSORS 2 TIMEOUT 1200)
+endif()
+
+# The Debian package's symbols file against the built library's symbols
+# and version nodes.
+add_test(NAME debian_symbols
+  COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/debian_symbols_test.sh
+          $<TARGET_FILE:formatname> ${PROJECT_SOURCE_DIR}/packaging/debian/libformatname1.symbols)
+set_tests_properties(debian_symbols PROPERTIES LABELS project)
+
+# The Debian, Yocto and Buildroot packages against the CMake options, the
+# version and the license they build.
+add_test(NAME packaging_options
+  COMMAND ${FORMATNAME_BASH} ${CMAKE_CURRENT_SOURCE_DIR}/project/packaging_options_test.sh ${PROJECT_SOURCE_DIR})
+set_tests_properties(packaging_options PROPERTIES LABELS project)

@@ -515,6 +515,19 @@ else
     bad "check: findings" "expected three findings with their offsets and status 1"
 fi
 expect "check: keep list" 0 "" -- --check -k F '/rec/#F_%v.jpg'
+# Names that land, from the command line: the destination's size, the
+# profile, and the name rules of an expansion.
+expect "check: size" 1 "'abcdefghij_#s' offset 0: abcdefghij_: the name does not fit the destination from here on; shorten the template, or give the name a larger destination" \
+    -- --check --size 8 'abcdefghij_#s'
+expect "check: profile" 1 "'/rec/%T_#s' offset 5: %T: exFAT, FAT32, NTFS and SMB shares refuse a character this holds or can give; write %H%M%S (or %H-%M-%S) instead of %T" \
+    -- --check --profile portable '/rec/%T_#s'
+expect "check: posix takes colons" 0 "" -- --check '/rec/%T_#s'
+expect "names: safe" 0 "/rec/a_.._b/M1:_00001.jpg" -- -e 'a/../b' -t 'M1:/' --names safe --no-time '/rec/#e/#t00001.jpg'
+expect "names: portable" 0 "/rec/a_.._b/M1__00001.jpg" -- -e 'a/../b' -t 'M1:/' --names portable --no-time '/rec/#e/#t00001.jpg'
+expect "names: as they are" 0 "/rec/a/../b/M1:/00001.jpg" -- -e 'a/../b' -t 'M1:/' --no-time '/rec/#e/#t00001.jpg'
+expect_stderr "names: bad" 2 "bad name rules: 'all': safe or portable" -- -e x --names all '#e'
+expect_stderr "profile: bad" 2 "bad profile: 'fat': posix or portable" -- --check --profile fat '#e'
+expect_stderr "profile: without check" 2 "--profile goes with --check, --explain or --serve" -- -e x --profile portable '#e'
 # A finding is one line whatever the template holds: control characters
 # are written as \xHH, in the template and in the finding's text; every
 # other byte as it is.

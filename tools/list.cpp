@@ -60,9 +60,9 @@ int list_modifiers(const settings &s) {
         return 1;
     }
     // Without --all: the catalogue's offer in its own order, then what else
-    // the library offers on this camera (codes added since the published
-    // table was frozen, the sequence numbers, which every camera expands),
-    // in the whole offer's order.
+    // this camera offers, in the whole offer's order: the sequence numbers,
+    // which every camera expands and which --check asks for, and the codes
+    // the published table has no row for (added since it was frozen).
     formatname_modifier *list = nullptr;
     if (!s.all) {
         list = formatname_get_modifiers();
@@ -115,8 +115,7 @@ int list_modifiers(const settings &s) {
             return false;
         };
         for (size_t i = 0; i < n && !output_failed(); ++i)
-            if (offers[i].offered && !in_list(offers[i].code))
-                line(offers[i].code, offers[i].description, offers[i].section, true);
+            if (offers[i].offered && !in_list(offers[i].code)) line(offers[i].code, offers[i].description, "", true);
     }
     formatname_release_modifiers(list);
     std::free(offers);

@@ -154,6 +154,8 @@ const formatname_description *fn::time_form(const char *code) noexcept {
 }
 
 bool fn::offered_now(const modifier_row &r, const formatname_modifier *list) noexcept {
+    // The sequence numbers are expanded on every camera, and the checker
+    // asks for them: offered whatever the table's listing says.
     if (r.part == section::sequence) return true;
     if (!r.published) return r.offer == listing::listed && (r.offered == nullptr || r.offered());
     for (size_t i = 0; i <= FORMATNAME_MODIFIER_COUNT && list[i].listed; ++i)

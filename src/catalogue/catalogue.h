@@ -24,11 +24,11 @@ const formatname_description *time_form(const char *code) noexcept;
 // variants of their codes and are not listed.
 inline constexpr const char *extra_time_codes[] = {"%P", "%x", "%n"};
 
-// The one rule of what this camera offers now, for the whole offer: a row
-// of the published table when `list`, what formatname_get_modifiers()
-// returned, holds it (so a host's change to the table counts); a code
-// added since when its row is listed and its probe holds, asked afresh;
-// the sequence numbers always, which the engine expands on every camera.
+// The one rule of what this camera offers now, for the whole offer: a
+// sequence number always (every camera expands it); a row of the published
+// table when `list`, what formatname_get_modifiers() returned, holds it (so
+// a host's change to the table counts); a code added since when its row is
+// listed and its probe holds, asked afresh.
 bool offered_now(const modifier_row &r, const formatname_modifier *list) noexcept;
 
 }  // namespace fn

@@ -241,8 +241,9 @@ public:
     ~prefixes() { std::free(copy_); }
     bool valid() const noexcept { return copy_ != nullptr; }
 
-    // The template's first k elements, expanded into size bytes.
-    bool expand(size_t k, size_t size, prefix_expansion &out) noexcept {
+    // The template's first k elements, expanded into size bytes; raw: with
+    // no time, so that the text is the pieces as the elements gave them.
+    bool expand(size_t k, size_t size, prefix_expansion &out, bool raw = false) noexcept {
         const size_t end = k == 0 ? 0 : r_.elements[k - 1].span.position + r_.elements[k - 1].span.length;
         std::memcpy(copy_, r_.tmpl, end);
         copy_[end] = '\0';
@@ -250,7 +251,7 @@ public:
         out.text = static_cast<char *>(std::malloc(size));
         if (out.text == nullptr) return false;
         out.text[0] = '\0';
-        out.result = expand_at(out.text, size, copy_, ctx_, &when_, r_.keep);
+        out.result = expand_at(out.text, size, copy_, ctx_, raw ? nullptr : &when_, r_.keep);
         return true;
     }
 
@@ -319,6 +320,52 @@ bool find_preview_landing(const landing_request &r, formatname_context *ctx, con
                 return e.result > 0 ? 1 : 0;
             });
             if (k != 0 && !report(FORMATNAME_FINDING_DOES_NOT_FIT, k)) return false;
+        }
+    }
+    // What the free texts give now: a value of this camera's that holds a
+    // slash, a control character or (portable) a refused character. Each
+    // such element's piece is the raw text it adds; a template rarely
+    // holds many, and no more than a few dozen are looked at.
+    {
+        size_t looked_at = 0;
+        prefix_expansion before, after;
+        for (size_t k = 1; k <= r.element_count && looked_at < 32; ++k) {
+            const formatname_element &el = element_at(k);
+            if (el.kind != FORMATNAME_ELEMENT_MODIFIER || el.kept) continue;
+            const modifier_row *row = row_of_description(el.description);
+            if (row == nullptr || row->can_hold != any_text) continue;
+            ++looked_at;
+            if (!p.expand(k - 1, large, before, true) || !p.expand(k, large, after, true)) return false;
+            const size_t from = std::strlen(before.text), to = std::strlen(after.text);
+            if (to <= from || std::strncmp(before.text, after.text, from) != 0) continue;
+            bool slash = false, control = false, refused = false;
+            for (size_t i = from; i < to; ++i) {
+                const auto c = static_cast<unsigned char>(after.text[i]);
+                slash |= c == '/';
+                control |= is_control(c);
+                refused |= portable && is_refused_by_portable(c);
+            }
+            if (slash && !report(FORMATNAME_FINDING_MAKES_FOLDERS, k)) return false;
+            if (control && !report(FORMATNAME_FINDING_CONTROL_CHARACTER, k)) return false;
+            if (refused && !report(FORMATNAME_FINDING_REFUSED_CHARACTER, k)) return false;
+            // A piece that is a part of its own: "." or "..", and for the
+            // portable profile a device name or a dot or blank at its end.
+            const size_t at = el.span.position, end = at + el.span.length;
+            const bool starts_part = at == 0 || r.tmpl[at - 1] == '/';
+            const bool ends_part = end == r.length || r.tmpl[end] == '/';
+            const char *piece = after.text + from;
+            const size_t n = to - from;
+            const bool dots = (n == 1 && piece[0] == '.') || (n == 2 && piece[0] == '.' && piece[1] == '.');
+            if (starts_part && ends_part && dots && !report(FORMATNAME_FINDING_DOT_PART, k)) return false;
+            if (portable && ends_part && !dots && (piece[n - 1] == '.' || piece[n - 1] == ' ') &&
+                !report(FORMATNAME_FINDING_PART_END, k))
+                return false;
+            size_t stem = 0;
+            while (stem < n && piece[stem] != '.') ++stem;
+            const bool stem_alone = stem < n ? true : ends_part || r.tmpl[end] == '.';
+            if (portable && starts_part && stem_alone && is_reserved_name(piece, stem) &&
+                !report(FORMATNAME_FINDING_RESERVED_NAME, k))
+                return false;
         }
     }
     if (part_long) {

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The libformatname authors
 // Explaining a template for a configuration page: its elements with their
-// spans and descriptions, its findings with their severities, a preview;
-// and the whole offer of codes by section. The elements come from the
-// engine's readers and the checker's reading of '%' codes, the findings
-// from the checker: nothing here knows a code's form.
+// spans and descriptions, its findings with their severities (and, with
+// options, those of names that land), a preview. The elements come from
+// the engine's readers and the checker's reading of '%' codes, the
+// findings from the checker: nothing here knows a code's form.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -208,44 +208,6 @@ bool make_preview(formatname_explanation &x, const request &r) noexcept {
     }
 }
 
-// Adds one code to the whole offer.
-struct offer_list {
-    formatname_offer *out;
-    size_t capacity;
-    const fn::language::catalogue *language;
-    size_t count = 0;
-
-    void add(const char *code, fn::section part, const formatname_description *d, bool offered) noexcept {
-        if (count < capacity && out != nullptr) {
-            const char *at = d->example[0] != '\0' ? std::strstr(d->example, code) : nullptr;
-            formatname_element e{};
-            if (at == nullptr || !formatname_describe_element(at, nullptr, &e)) {
-                at = code;
-                e.span.length = std::strlen(code);
-            }
-            out[count] = {code, fn::language::section_text(language, part), fn::language::translated(language, d),
-                          offered, at, e.span.length};
-        }
-        ++count;
-    }
-};
-
-size_t list_all(formatname_offer *offers, size_t capacity, const fn::language::catalogue *language) noexcept {
-    formatname_modifier *list = formatname_get_modifiers();
-    if (list == nullptr) return 0;
-    offer_list offer{offers, capacity, language};
-    // By section in the order of the reference, each in the order of its
-    // rows; names that no modifier expands are no part of it.
-    for (auto part = fn::section::time; part != fn::section::unexpanded;
-         part = static_cast<fn::section>(static_cast<int>(part) + 1)) {
-        for (const fn::modifier_row &r : fn::all_rows)
-            if (r.part == part) offer.add(r.description.code, part, &r.description, fn::offered_now(r, list));
-        if (part == fn::section::time)
-            for (const char *code : fn::extra_time_codes) offer.add(code, part, time_form(code), false);
-    }
-    formatname_release_modifiers(list);
-    return offer.count;
-}
 
 }  // namespace
 
@@ -446,14 +408,6 @@ formatname_explanation *formatname_explain_with(const char *tmpl, const formatna
     return explain(tmpl, r);
 }
 #undef FORMATNAME_OPTION
-
-size_t formatname_list_all(formatname_offer *offers, size_t capacity) noexcept {
-    return list_all(offers, capacity, nullptr);
-}
-
-size_t formatname_list_all_in(formatname_offer *offers, size_t capacity, const char *language) noexcept {
-    return list_all(offers, capacity, fn::language::find(language));
-}
 
 const formatname_description *formatname_describe_at_in(const char *text, const char *language) noexcept {
     const formatname_description *d = formatname_describe_at(text);
