@@ -922,6 +922,13 @@ typedef struct formatname_explanation {
     bool preview_complete;        /* false: the expansion gave 0 and
                                    * preview holds what it left (the raw
                                    * text) */
+    const char *language;         /* the language of the descriptions'
+                                   * texts, a BCP 47 tag: "en" from
+                                   * formatname_explain(), the language
+                                   * formatname_explain_with() found
+                                   * ("de" for "de-CH"); static. Give it to
+                                   * formatname_finding_text_in() and
+                                   * formatname_finding_advice_in() */
 } formatname_explanation;
 
 /*
@@ -976,8 +983,12 @@ typedef struct formatname_explain_options {
     const formatname_instant *when; /* null: now */
     size_t destination_size;        /* the host's buffer; 0: 4096 */
     int profile;                    /* enum formatname_profile */
-    const char *language;           /* null: LANGUAGE / LC_MESSAGES; "en",
-                                     * "de-CH", "de_CH.UTF-8" */
+    const char *language;           /* the descriptions' language, as the
+                                     * calls of "Languages of the
+                                     * configuration texts" below take it
+                                     * ("de-CH", "de_CH.UTF-8", "ja,en");
+                                     * null: the environment's (LANGUAGE,
+                                     * LC_MESSAGES, ...) */
 } formatname_explain_options;
 
 /*
@@ -1042,6 +1053,67 @@ typedef struct formatname_offer {
  * for the catalogue's list runs out.
  */
 FORMATNAME_API size_t formatname_list_all(formatname_offer *offers, size_t capacity) FORMATNAME_NOEXCEPT;
+
+/* ------------------------------------------------------------------------ */
+/* Languages of the configuration texts                                     */
+/* ------------------------------------------------------------------------ */
+
+/*
+ * What a page or a shell user reads can be had in a language per request:
+ * the descriptions' meaning and argument, the section names of the whole
+ * offer, the findings' texts. A `language` argument is a BCP 47 tag
+ * ("de-CH", "zh-Hans"), a POSIX locale name ("de_CH.UTF-8@euro") or a
+ * list of them separated by ':' (LANGUAGE's form) or ',' (an
+ * Accept-Language header's; ";q=" weights are ignored, the order counts).
+ * Each name falls back to its language ("de-CH" to "de"); the first name
+ * with a catalogue wins, and an English one ("en-US") or none found gives
+ * the texts as written in English. Null or "": the program's environment
+ * at the call, as gettext reads it: LANGUAGE, unless the first set of
+ * LC_ALL, LC_MESSAGES and LANG is "C" or "POSIX"; then that variable.
+ *
+ * The catalogues are the files <locale folder>/<name>/LC_MESSAGES/
+ * libformatname.mo of the installation (its share/locale), each read once
+ * at its first use and kept until the process ends. No locale of the C
+ * library is used or needs to exist, setlocale() is never called, and a
+ * thread's language never changes another thread's; nothing of it is on
+ * the path of an expansion. Never translated: the records of
+ * formatname_describe(), formatname_describe_row(),
+ * formatname_describe_at(), formatname_describe_element(),
+ * formatname_list_all() and formatname_explain(), formatname_finding_text(),
+ * formatname_finding_advice(), the log messages and whatever an expansion
+ * gives. The catalogues installed: de, es, fr, it, ja, ko, sv, zh_CN (a
+ * build may install fewer).
+ */
+
+/* The language the calls below answer in for `language`: "en", "de",
+ * "zh-CN". A static string, never null. */
+FORMATNAME_API const char *formatname_language(const char *language) FORMATNAME_NOEXCEPT;
+
+/*
+ * formatname_list_all() in `language`: the same codes in the same order,
+ * with `section` and the description's meaning and argument translated
+ * (the code, its example and `insert` stay as they are). Every pointer in
+ * the records lives as long as the process. formatname_list_all() gives
+ * the English section names, which do not change between versions: a
+ * program that keys on a section compares those.
+ */
+FORMATNAME_API size_t formatname_list_all_in(formatname_offer *offers, size_t capacity,
+                                             const char *language) FORMATNAME_NOEXCEPT;
+
+/* formatname_describe_at() in `language`; the record lives as long as the
+ * process. */
+FORMATNAME_API const formatname_description *formatname_describe_at_in(const char *text,
+                                                                        const char *language) FORMATNAME_NOEXCEPT;
+
+/* formatname_finding_text() in `language`: for an explanation's findings,
+ * give it the explanation's `language`. Lives as long as the process,
+ * never null. */
+FORMATNAME_API const char *formatname_finding_text_in(int kind, const char *language) FORMATNAME_NOEXCEPT;
+
+/* formatname_finding_advice() in `language` (`description` may be a record
+ * of any language). Lives as long as the process, never null. */
+FORMATNAME_API const char *formatname_finding_advice_in(int kind, const formatname_description *description,
+                                                        const char *language) FORMATNAME_NOEXCEPT;
 
 /* Results the library does not act on are stored here; nothing reads it.
  * Stored with relaxed atomic stores, from whichever thread makes the call.

@@ -86,7 +86,7 @@ dir=${FORMATNAME_CROSS_BUILD:-build-cross/$target}
 [[ -r /proc/self/status ]] || die "/proc is not mounted (a chroot?): mount -t proc proc /proc"
 [[ -c /dev/null ]] || die "/dev/null is no device (a chroot?): mount --rbind /dev DIR/dev from outside"
 
-ensure_packages cmake make pkg-config binutils util-linux mount iproute2 \
+ensure_packages cmake make pkg-config binutils util-linux mount iproute2 gettext \
     "g++-$triplet" qemu-user-static ||
     die "could not install the build's packages (above): apt-get install g++-$triplet qemu-user-static" \
         "cmake make pkg-config binutils util-linux mount iproute2"

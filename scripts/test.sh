@@ -21,8 +21,8 @@ source scripts/packages.sh
 
 ensure_packages cmake g++ make pkg-config googletest libgtest-dev libgmock-dev \
     libbenchmark-dev libglib2.0-dev libjson-c-dev clang iproute2 mount util-linux binutils python3 valgrind abigail-tools \
-    groff-base man-db reuse \
-    lighttpd chromium
+    groff-base man-db reuse gettext \
+    lighttpd chromium fonts-droid-fallback
 # The example programs and the components their tests run them against:
 # GStreamer with its base and good plugins, textoverlay (gstreamer1.0-x)
 # and a font for it, libcurl, and vsftpd.
@@ -129,13 +129,14 @@ run_thread_sanitizer() {
     echo "== $dir: configure and build the thread tests with clang and ThreadSanitizer"
     CC=clang CXX=clang++ cmake -S . -B "$dir" -DFORMATNAME_THREAD_SANITIZER=ON -DFORMATNAME_BENCHMARKS=OFF
     cmake --build "$dir" -j "$jobs" --target threads_test sequence_claim_stress_test statuscache_standin_test \
-        log_hook_test
+        log_hook_test language_test
     echo "== $dir: test"
     local -x G_SLICE=always-malloc TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}"
     "$dir/tests/threads_test"
     "$dir/tests/sequence_claim_stress_test" --gtest_filter='*ThreadsOfOneProgram*:*SecondThread*'
     "$dir/tests/statuscache_standin_test" --gtest_filter='*Threads*'
     "$dir/tests/log_hook_test" --gtest_filter='*Threads*'
+    "$dir/tests/language_test" --gtest_filter='*Threads*'
 }
 run_thread_sanitizer
 

@@ -13,7 +13,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/packages.sh
 
-ensure_packages cmake g++ make pkg-config libglib2.0-dev libjson-c-dev mount util-linux
+ensure_packages cmake g++ make pkg-config libglib2.0-dev libjson-c-dev mount util-linux gettext
 
 echo "== building the tool in build-try/"
 cmake -S . -B build-try -DFORMATNAME_TESTS=OFF -DFORMATNAME_BENCHMARKS=OFF >build-try.log 2>&1 ||

@@ -83,7 +83,10 @@ std::set<std::string> source_folders() {
         if (it->is_directory()) {
             const std::string name = it->path().filename().string();
             const bool deep_test = first == "tests" && std::distance(relative.begin(), relative.end()) > 2;
-            if (name[0] == '.' || name.rfind("build", 0) == 0 || name == "node_modules" || deep_test)
+            // A build tree is no source folder, whatever its name (a
+            // package build's obj-<triplet>/ among them).
+            const bool build_tree = name.rfind("build", 0) == 0 || fs::exists(it->path() / "CMakeCache.txt");
+            if (name[0] == '.' || build_tree || name == "node_modules" || deep_test)
                 it.disable_recursion_pending();
             continue;
         }

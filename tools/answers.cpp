@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "output.h"
+#include "text.h"
 #include "utf8.h"
 
 namespace tool {
@@ -18,6 +19,10 @@ namespace {
 // The kinds whose message does not say what to write instead.
 bool has_advice(int kind) { return kind >= FORMATNAME_FINDING_DOES_NOT_FIT; }
 
+const char *finding_advice(const formatname_explained_finding &f, language l) {
+    return l == nullptr ? formatname_finding_advice(f.kind, f.description)
+                        : formatname_finding_advice_in(f.kind, f.description, l);
+}
 
 void span_object(json::writer &w, const char *name, const formatname_span &s) {
     w.key(name);
@@ -29,7 +34,8 @@ void span_object(json::writer &w, const char *name, const formatname_span &s) {
     w.end_object();
 }
 
-void description_object(json::writer &w, const formatname_description *d) {
+void description_object(json::writer &w, const formatname_description *d, language l) {
+    d = described(d, l);
     w.key("description");
     if (d == nullptr) {
         w.null();
@@ -43,7 +49,7 @@ void description_object(json::writer &w, const formatname_description *d) {
     w.end_object();
 }
 
-void findings_members(json::writer &w, const formatname_explanation &x, const origin &o) {
+void findings_members(json::writer &w, const formatname_explanation &x, const origin &o, language l) {
     w.key("findings");
     w.begin_array();
     for (size_t i = 0; i < x.finding_count; ++i) {
@@ -57,16 +63,17 @@ void findings_members(json::writer &w, const formatname_explanation &x, const or
             w.member("column", f.span.position + 1);
             w.member("character", characters_before(x, f.span.position) + 1);
         }
-        w.member("message", formatname_finding_text(f.kind));
-        if (has_advice(f.kind)) w.member("advice", formatname_finding_advice(f.kind, f.description));
-        description_object(w, f.description);
+        w.member("message", finding_text(f.kind, l));
+        if (has_advice(f.kind)) w.member("advice", finding_advice(f, l));
+        description_object(w, f.description, l);
         w.end_object();
     }
     w.end_array();
     w.member("error_count", x.error_count);
 }
 
-void template_members(json::writer &w, const formatname_explanation &x) {
+void template_members(json::writer &w, const formatname_explanation &x, language l) {
+    if (l != nullptr) w.member("language", l);
     w.text("text", x.text, x.length);
     w.member("length", x.length);
     w.member("length_utf16", x.length_utf16);
@@ -96,7 +103,7 @@ void print_origin(const origin &o, const formatname_explanation &, size_t positi
 }
 
 void print_character(const origin &o, const formatname_explanation &x, size_t position) {
-    if (o.file != nullptr) print(" (character column %zu)", characters_before(x, position) + 1);
+    if (o.file != nullptr) print(_(" (character column %zu)"), characters_before(x, position) + 1);
 }
 
 void origin_members(json::writer &w, const origin &o) {
@@ -106,7 +113,7 @@ void origin_members(json::writer &w, const origin &o) {
 }
 
 formatname_explain_options explain_options(const settings &s, formatname_context *ctx,
-                                           const formatname_instant *when) {
+                                           const formatname_instant *when, language l) {
     formatname_explain_options o{};
     o.struct_size = sizeof o;
     o.keep = s.keep;
@@ -114,12 +121,15 @@ formatname_explain_options explain_options(const settings &s, formatname_context
     o.when = when;
     o.destination_size = s.size;
     o.profile = s.profile;
+    // The tool says its records in l, and in English without one, not in
+    // whatever the library would take from the environment.
+    o.language = l != nullptr ? l : "en";
     return o;
 }
 
-void print_advice(const formatname_explained_finding &f) {
+void print_advice(const formatname_explained_finding &f, language l) {
     if (!has_advice(f.kind)) return;
-    const char *advice = formatname_finding_advice(f.kind, f.description);
+    const char *advice = finding_advice(f, l);
     if (advice[0] != '\0') print("; %s", advice);
 }
 
@@ -129,9 +139,28 @@ void begin_answer(json::writer &w, const char *kind) {
     w.member("answer", kind);
 }
 
-void explanation_members(json::writer &w, const formatname_explanation &x, const origin &o) {
+language environment_language() {
+    const char *found = formatname_language(nullptr);
+    return std::strcmp(found, "en") == 0 ? nullptr : found;
+}
+
+language request_language(const char *asked) { return formatname_language(asked); }
+
+const formatname_description *described(const formatname_description *d, language l) {
+    // The record of the same code in l: formatname_describe_at_in() of a
+    // record's code is that record's translation.
+    if (d == nullptr || l == nullptr) return d;
+    const formatname_description *t = formatname_describe_at_in(d->code, l);
+    return t != nullptr ? t : d;
+}
+
+const char *finding_text(int kind, language l) {
+    return l == nullptr ? formatname_finding_text(kind) : formatname_finding_text_in(kind, l);
+}
+
+void explanation_members(json::writer &w, const formatname_explanation &x, const origin &o, language l) {
     origin_members(w, o);
-    template_members(w, x);
+    template_members(w, x, l);
     w.key("elements");
     w.begin_array();
     for (size_t i = 0; i < x.element_count; ++i) {
@@ -143,11 +172,11 @@ void explanation_members(json::writer &w, const formatname_explanation &x, const
         span_object(w, "flags", e.flags);
         span_object(w, "argument", e.argument);
         w.member("kept", e.kept);
-        description_object(w, e.description);
+        description_object(w, e.description, l);
         w.end_object();
     }
     w.end_array();
-    findings_members(w, x, o);
+    findings_members(w, x, o, l);
     if (x.preview != nullptr) {
         w.text("preview", x.preview, x.preview_length);
         w.member("preview_length", x.preview_length);
@@ -155,19 +184,27 @@ void explanation_members(json::writer &w, const formatname_explanation &x, const
     }
 }
 
-void check_members(json::writer &w, const formatname_explanation &x, const origin &o) {
+void check_members(json::writer &w, const formatname_explanation &x, const origin &o, language l) {
     origin_members(w, o);
-    template_members(w, x);
-    findings_members(w, x, o);
+    template_members(w, x, l);
+    findings_members(w, x, o, l);
 }
 
-bool list_members(json::writer &w, bool all) {
+bool list_members(json::writer &w, bool all, language l) {
     const size_t n = formatname_list_all(nullptr, 0);
     auto *offers = static_cast<formatname_offer *>(std::malloc((n == 0 ? 1 : n) * sizeof(formatname_offer)));
-    if (offers == nullptr || formatname_list_all(offers, n) != n || n == 0) {
+    // In a language: the same codes in the same order, their descriptions
+    // and section names translated; "section" stays the English name that
+    // programs key on.
+    auto *shown = l == nullptr ? offers
+                               : static_cast<formatname_offer *>(std::malloc((n == 0 ? 1 : n) * sizeof(formatname_offer)));
+    if (offers == nullptr || shown == nullptr || formatname_list_all(offers, n) != n || n == 0 ||
+        (l != nullptr && formatname_list_all_in(shown, n, l) != n)) {
+        if (shown != offers) std::free(shown);
         std::free(offers);
         return false;
     }
+    if (l != nullptr) w.member("language", l);
     w.member("all", all);
     w.key("codes");
     w.begin_array();
@@ -178,57 +215,59 @@ bool list_members(json::writer &w, bool all) {
         w.begin_object();
         w.member("code", o.code);
         w.member("section", o.section);
-        description_object(w, o.description);
+        if (l != nullptr) w.member("section_text", shown[i].section);
+        description_object(w, shown[i].description, nullptr);
         w.member("offered", o.offered);
         w.member("insert", o.insert, o.insert_length);
         w.end_object();
     }
     w.end_array();
+    if (shown != offers) std::free(shown);
     std::free(offers);
     return true;
 }
 
-void print_explanation(const formatname_explanation &x, const origin &o) {
+void print_explanation(const formatname_explanation &x, const origin &o, language l) {
     if (o.file != nullptr) print("%s:%zu: ", o.file, o.line);
-    print("template ");
+    print("%s ", _("template"));
     print_quoted(x.text, x.length);
     print("\n");
     for (size_t i = 0; i < x.element_count; ++i) {
         const formatname_element &e = x.elements[i];
         print("  %zu+%zu %s ", e.span.position, e.span.length, formatname_element_kind_name(e.kind));
         print_quoted(x.text + e.span.position, e.span.length);
-        if (e.description != nullptr) print(" %s: %s", e.description->code, e.description->meaning);
+        if (e.description != nullptr) print(" %s: %s", e.description->code, described(e.description, l)->meaning);
         if (e.flags.length > 0) {
-            print("; flags '");
+            print("; %s '", _("flags"));
             print_escaped(x.text + e.flags.position, e.flags.length);
             print("'");
         }
         if (e.argument.length > 0) {
-            print("; argument '");
+            print("; %s '", _("argument"));
             print_escaped(x.text + e.argument.position, e.argument.length);
             print("'");
         }
-        if (e.kept) print("; kept as written");
+        if (e.kept) print("; %s", _("kept as written"));
         print("\n");
     }
     for (size_t i = 0; i < x.finding_count; ++i) {
         const formatname_explained_finding &f = x.findings[i];
         print_origin(o, x, f.span.position);
-        print("%s offset %zu", formatname_severity_name(f.severity), f.span.position);
+        print(_("%s offset %zu"), formatname_severity_name(f.severity), f.span.position);
         print_character(o, x, f.span.position);
         if (f.span.length > 0) {
             print(": ");
             print_cut(x.text + f.span.position, f.span.length);
         }
-        print(": %s", formatname_finding_text(f.kind));
-        const formatname_description *d = f.description;
+        print(": %s", finding_text(f.kind, l));
+        const formatname_description *d = described(f.description, l);
         if (d != nullptr && d->argument[0] != '\0' && !has_advice(f.kind))
-            print(": %s takes %s, as in %s", d->code, d->argument, d->example);
-        print_advice(f);
+            print(_(": %s takes %s, as in %s"), d->code, d->argument, d->example);
+        print_advice(f, l);
         print("\n");
     }
     if (x.preview != nullptr) {
-        print("preview%s '", x.preview_complete ? "" : " (no complete name)");
+        print("%s '", x.preview_complete ? _("preview") : _("preview (no complete name)"));
         print_escaped(x.preview, x.preview_length);
         print("'\n");
     }

@@ -11,29 +11,33 @@
 #include "messages.h"
 #include "modes.h"
 #include "output.h"
+#include "text.h"
 
 namespace tool {
 
 namespace {
 
-void plain_finding(const formatname_explanation &x, const formatname_explained_finding &f, const origin &o) {
+void plain_finding(const formatname_explanation &x, const formatname_explained_finding &f, const origin &o,
+                   language l) {
     print_origin(o, x, f.span.position);
     print_quoted(x.text, x.length);
-    print(" offset %zu", f.span.position);
+    print(_(" offset %zu"), f.span.position);
     print_character(o, x, f.span.position);
     print(": ");
     if (f.span.length > 0) {
         print_cut(x.text + f.span.position, f.span.length);
         print(": ");
     }
-    print("%s", formatname_finding_text(f.kind));
-    print_advice(f);
+    print("%s", finding_text(f.kind, l));
+    print_advice(f, l);
     // What the code there takes, when it takes something: "#TC0" and "#TC"
     // at the end need a sensor number.
-    const formatname_description *d = f.description;
+    const formatname_description *d = described(f.description, l);
     if (d != nullptr && d->argument[0] != '\0' &&
         (f.kind == FORMATNAME_FINDING_MALFORMED || f.kind == FORMATNAME_FINDING_UNFINISHED))
-        print(": %s takes %s, as in %s", d->code, d->argument, d->example);
+        print(_(": %s takes %s, as in %s"), d->code, d->argument, d->example);
+    // A word of the output's form, as "error" and "advice" of --explain:
+    // scripts look for it in every language.
     if (f.severity == FORMATNAME_SEVERITY_ADVICE) print(" (advice)");
     print("\n");
 }
@@ -43,8 +47,9 @@ void plain_finding(const formatname_explanation &x, const formatname_explained_f
 int check_templates(const settings &s) {
     int status = 0;
     json::writer w(stdout);
+    const language l = environment_language();
     for (size_t t = 0; t < s.template_count && !output_failed(); ++t) {
-        const formatname_explain_options options = explain_options(s, nullptr, nullptr);
+        const formatname_explain_options options = explain_options(s, nullptr, nullptr, l);
         formatname_explanation *x = formatname_explain_with(s.templates[t], &options);
         if (x == nullptr) {
             say("out of memory");
@@ -52,10 +57,10 @@ int check_templates(const settings &s) {
         }
         if (s.json) {
             begin_answer(w, "check");
-            check_members(w, *x, origin_of(s, t));
+            check_members(w, *x, origin_of(s, t), l);
             w.end_object();
         } else {
-            for (size_t i = 0; i < x->finding_count; ++i) plain_finding(*x, x->findings[i], origin_of(s, t));
+            for (size_t i = 0; i < x->finding_count; ++i) plain_finding(*x, x->findings[i], origin_of(s, t), l);
         }
         if (x->error_count > 0 || (s.fail_on_advice && x->finding_count > 0)) status = 1;
         formatname_explanation_free(x);

@@ -77,8 +77,8 @@ formatname_context *create_context(const settings &s) {
         // The newer set: creation reads the sequence file of the event
         // identifier, so the merged values go in before it.
         if (std::getenv(newer_variables[field_event]) == nullptr && older_set_present())
-            bad_usage("%s", "--event-id cannot be used with the older environment set (EVENTNAME, "
-                            "SEQNUM_FILE, ...): set FORMATNAME_EVENTNAME instead");
+            bad_usage("--event-id cannot be used with the older environment set (EVENTNAME, "
+                      "SEQNUM_FILE, ...): set FORMATNAME_EVENTNAME instead");
         const char *v[field_count];
         for (size_t i = 0; i < field_count; ++i) v[i] = f[i] != nullptr ? f[i] : std::getenv(newer_variables[i]);
         ctx = formatname_init_event_name(v[field_event] ? v[field_event] : "", v[field_event_id],

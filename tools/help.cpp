@@ -7,6 +7,7 @@
 #include "messages.h"
 #include "option_table.h"
 #include "output.h"
+#include "text.h"
 
 namespace tool {
 
@@ -33,7 +34,7 @@ void print_row(const option_row &r) {
         print("\n");
         used = 0;
     }
-    const char *line = r.help;
+    const char *line = _(r.help);
     for (;;) {
         const char *end = std::strchr(line, '\n');
         const int length = end != nullptr ? static_cast<int>(end - line) : static_cast<int>(std::strlen(line));
@@ -47,17 +48,17 @@ void print_row(const option_row &r) {
 }  // namespace
 
 void print_help(const settings &) {
-    print("Usage: %s [OPTION]... TEMPLATE...\n"
+    print(_("Usage: %s [OPTION]... TEMPLATE...\n"
           "       %s --check [--keep LETTERS] [--json] TEMPLATE...\n"
           "       %s --explain [--json] [OPTION]... TEMPLATE...\n"
           "       %s --list [--all] [--long | --json]\n"
           "       %s --serve [OPTION]...\n"
-          "Expands each TEMPLATE into a name and prints it on a line of its own.\n",
+          "Expands each TEMPLATE into a name and prints it on a line of its own.\n"),
           program, program, program, program, program);
     for (size_t i = 0; i < option_row_count; ++i) {
         const option_row &r = option_rows[i];
         if (r.name == nullptr)
-            print("%s\n", r.help);
+            print("%s\n", _(r.help));
         else
             print_row(r);
     }

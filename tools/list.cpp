@@ -13,14 +13,41 @@
 #include "messages.h"
 #include "modes.h"
 #include "output.h"
+#include "text.h"
 
 namespace tool {
+
+namespace {
+
+// The columns a terminal gives text: a character of the wide East Asian
+// scripts takes two, a byte that continues a UTF-8 character none.
+int columns(const char *text) {
+    int n = 0;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p != 0; ++p) {
+        if ((*p & 0xc0) == 0x80) continue;
+        unsigned c = *p;
+        if (*p >= 0xe0 && *p < 0xf0 && p[1] != 0 && p[2] != 0) c = (*p & 0x0f) << 12 | (p[1] & 0x3f) << 6 | (p[2] & 0x3f);
+        const bool wide = (c >= 0x1100 && c <= 0x115f) || (c >= 0x2e80 && c <= 0xa4cf) || (c >= 0xac00 && c <= 0xd7a3) ||
+                          (c >= 0xf900 && c <= 0xfaff) || (c >= 0xfe30 && c <= 0xfe4f) || (c >= 0xff00 && c <= 0xff60) ||
+                          (c >= 0xffe0 && c <= 0xffe6);
+        n += wide ? 2 : 1;
+    }
+    return n;
+}
+
+// text, then blanks up to `width` columns.
+void padded(const char *text, int width) {
+    print("%s", text);
+    for (int n = columns(text); n < width; ++n) print(" ");
+}
+
+}  // namespace
 
 int list_modifiers(const settings &s) {
     if (s.json) {
         json::writer w(stdout);
         begin_answer(w, "list");
-        const bool ok = list_members(w, s.all);
+        const bool ok = list_members(w, s.all, environment_language());
         w.end_object();
         if (!ok) say("the list of modifiers is not available");
         return ok ? 0 : 1;
@@ -45,16 +72,30 @@ int list_modifiers(const settings &s) {
             return 1;
         }
     }
-    auto line = [&s](const char *code, const formatname_description *d, const char *section, bool offered) {
+    // In the environment's language the descriptions and, with --all, the
+    // section names.
+    const language l = environment_language();
+    if (s.all && l != nullptr && formatname_list_all_in(offers, n, l) != n) {
+        std::free(offers);
+        say("the list of modifiers is not available");
+        return 1;
+    }
+    auto line = [&s, l](const char *code, const formatname_description *d, const char *section, bool offered) {
+        d = described(d, l);
         if (!s.long_list && !s.all) {
             emit(code, '\n');
             return;
         }
         print("%-6s", code);
-        if (s.all) print(" %-12s %s", section, offered ? "offered    " : "not offered");
+        if (s.all) {
+            print(" ");
+            padded(section, 12);
+            // TRANSLATORS: two columns of --list --all, as wide as each other.
+            print(" %s", offered ? _("offered    ") : _("not offered"));
+        }
         print(" %s", d ? d->meaning : "");
-        if (s.long_list && d && d->argument[0] != '\0') print("; takes %s", d->argument);
-        if (s.long_list && d && d->example[0] != '\0') print("; example: %s", d->example);
+        if (s.long_list && d && d->argument[0] != '\0') print(_("; takes %s"), d->argument);
+        if (s.long_list && d && d->example[0] != '\0') print(_("; example: %s"), d->example);
         print("\n");
     };
     if (s.all) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The libformatname authors
 #include "messages.h"
+#include "text.h"
 
 #include <formatname.h>
 
@@ -21,7 +22,7 @@ void vsay(const char *fmt, va_list ap) __attribute__((format(printf, 1, 0)));
 
 void vsay(const char *fmt, va_list ap) {
     std::fprintf(stderr, "%s: ", program);
-    std::vfprintf(stderr, fmt, ap);
+    std::vfprintf(stderr, _(fmt), ap);
     std::fputc('\n', stderr);
 }
 
@@ -38,7 +39,7 @@ quoted::quoted(const char *s) {
     std::snprintf(text, sizeof text, "'%.*s...' (%zu bytes)", static_cast<int>(head), s, n);
 }
 
-const char *bytes(size_t n) { return n == 1 ? "byte" : "bytes"; }
+const char *bytes(size_t n) { return n == 1 ? _("byte") : _("bytes"); }
 
 namespace {
 
@@ -82,7 +83,7 @@ void bad_usage(const char *fmt, ...) {
 }
 
 void usage_failed() {
-    std::fprintf(stderr, "Try '%s --help' for more information.\n", program);
+    std::fprintf(stderr, _("Try '%s --help' for more information.\n"), program);
     std::exit(2);
 }
 

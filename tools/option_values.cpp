@@ -11,6 +11,7 @@
 
 #include "formatname.h"
 #include "messages.h"
+#include "text.h"
 
 namespace tool {
 
@@ -102,13 +103,13 @@ bool parse_time(const char *text, wide_time &out) {
 
 uint32_t parse_u32(const char *text, const char *what) {
     uint64_t n = 0;
-    if (!parse_unsigned(text, UINT32_MAX, n)) bad_usage("%s: %s", what, quoted(text).text);
+    if (!parse_unsigned(text, UINT32_MAX, n)) bad_usage("%s: %s", _(what), quoted(text).text);
     return static_cast<uint32_t>(n);
 }
 
 void set_time_mode(settings &s, decltype(settings::time_mode) mode) {
     if (s.time_mode != settings::time_now && s.time_mode != mode)
-        bad_usage("%s", "--time, --file and --no-time exclude each other");
+        bad_usage("--time, --file and --no-time exclude each other");
     s.time_mode = mode;
 }
 

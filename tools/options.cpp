@@ -15,6 +15,7 @@
 #include "messages.h"
 #include "option_table.h"
 #include "output.h"
+#include "text.h"
 
 namespace tool {
 
@@ -55,8 +56,8 @@ const option_row *row_of(int c) {
 // The mode the settings select, after refusing a mix of modes.
 unsigned selected_mode(const settings &s) {
     if (s.check + s.list + s.explain + s.serve > 1) {
-        if (s.check && s.list) bad_usage("%s", "--check and --list exclude each other");
-        bad_usage("%s", "--check, --list, --explain and --serve exclude each other");
+        if (s.check && s.list) bad_usage("--check and --list exclude each other");
+        bad_usage("--check, --list, --explain and --serve exclude each other");
     }
     return s.check ? mode_check : s.list ? mode_list : s.explain ? mode_explain : s.serve ? mode_serve : mode_expand;
 }
@@ -64,9 +65,10 @@ unsigned selected_mode(const settings &s) {
 [[noreturn]] void refuse(const option_row &r, unsigned mode) {
     const char *mode_name = mode_option(mode);
     if ((r.refused_in & mode) == 0) bad_usage("%s cannot be used with --%s", mode_name, r.name);
-    const char *at = std::strstr(r.refusal, "%s");
-    if (at == nullptr || mode_name == nullptr) bad_usage("%s", r.refusal);
-    bad_usage("%.*s%s%s", static_cast<int>(at - r.refusal), r.refusal, mode_name, at + 2);
+    const char *refusal = _(r.refusal);
+    const char *at = std::strstr(refusal, "%s");
+    if (at == nullptr || mode_name == nullptr) bad_usage("%s", refusal);
+    bad_usage("%.*s%s%s", static_cast<int>(at - refusal), refusal, mode_name, at + 2);
 }
 
 // Refuses what the mode would silently ignore: the first option given
@@ -87,10 +89,10 @@ void refuse_idle_options(const settings &s, const unsigned *given) {
     if (idle != nullptr) refuse(*idle, mode);
     if ((mode == mode_serve || mode == mode_list) && s.template_count > 0)
         bad_usage("%s takes no template, got %s", mode_option(mode), quoted(s.templates[0]).text);
-    if (s.long_list && s.json) bad_usage("%s", "--long and --json exclude each other");
-    if (s.json && s.end == '\0') bad_usage("%s", "--null cannot be used with --json");
-    if (!s.list && !s.serve && s.template_count == 0) bad_usage("%s", "no template given");
-    if (s.file != nullptr && s.keep != nullptr) bad_usage("%s", "--keep cannot be used with --file");
+    if (s.long_list && s.json) bad_usage("--long and --json exclude each other");
+    if (s.json && s.end == '\0') bad_usage("--null cannot be used with --json");
+    if (!s.list && !s.serve && s.template_count == 0) bad_usage("no template given");
+    if (s.file != nullptr && s.keep != nullptr) bad_usage("--keep cannot be used with --file");
 }
 
 // The templates read from the template file, and how many; freed by
@@ -123,7 +125,7 @@ void read_template_file(settings &s) {
     auto **all = static_cast<char **>(std::malloc(room * sizeof(char *)));
     auto *lines = static_cast<size_t *>(std::calloc(room, sizeof(size_t)));
     char *line = static_cast<char *>(std::malloc(FORMATNAME_LONGEST_TEMPLATE + 2));
-    if (all == nullptr || lines == nullptr || line == nullptr) bad_template_file(s, 0, "out of memory");
+    if (all == nullptr || lines == nullptr || line == nullptr) bad_template_file(s, 0, _("out of memory"));
     size_t n = 0;
     for (; n < s.template_count; ++n) all[n] = s.templates[n];
     size_t total = 0, number = 0;
@@ -135,15 +137,15 @@ void read_template_file(settings &s) {
         while ((c = getc_unlocked(in)) != EOF) {
             any = true;
             if (++total > largest_template_file) {
-                char why[96];
-                std::snprintf(why, sizeof why, "the file is longer than %zu bytes", largest_template_file);
+                char why[160];
+                std::snprintf(why, sizeof why, _("the file is longer than %zu bytes"), largest_template_file);
                 bad_template_file(s, number + 1, why);
             }
             if (c == '\n') break;
-            if (c == '\0') bad_template_file(s, number + 1, "a NUL byte: a template holds none");
+            if (c == '\0') bad_template_file(s, number + 1, _("a NUL byte: a template holds none"));
             if (length == FORMATNAME_LONGEST_TEMPLATE + 1) {
-                char why[96];
-                std::snprintf(why, sizeof why, "the line is longer than %d bytes", FORMATNAME_LONGEST_TEMPLATE);
+                char why[160];
+                std::snprintf(why, sizeof why, _("the line is longer than %d bytes"), FORMATNAME_LONGEST_TEMPLATE);
                 bad_template_file(s, number + 1, why);
             }
             line[length++] = static_cast<char>(c);
@@ -154,8 +156,8 @@ void read_template_file(settings &s) {
         if (c == '\n' && length > 0 && line[length - 1] == '\r') --length;
         else if (c == EOF && length > 0 && line[length - 1] == '\r') --length;
         if (length > FORMATNAME_LONGEST_TEMPLATE) {
-            char why[96];
-            std::snprintf(why, sizeof why, "the line is longer than %d bytes", FORMATNAME_LONGEST_TEMPLATE);
+            char why[160];
+            std::snprintf(why, sizeof why, _("the line is longer than %d bytes"), FORMATNAME_LONGEST_TEMPLATE);
             bad_template_file(s, number, why);
         }
         line[length] = '\0';
@@ -165,17 +167,17 @@ void read_template_file(settings &s) {
             void *more = std::realloc(all, room * sizeof(char *));
             void *more_lines = more != nullptr ? std::realloc(lines, room * sizeof(size_t)) : nullptr;
             if (more != nullptr) all = static_cast<char **>(more);
-            if (more_lines == nullptr) bad_template_file(s, 0, "out of memory");
+            if (more_lines == nullptr) bad_template_file(s, 0, _("out of memory"));
             lines = static_cast<size_t *>(more_lines);
         }
         all[n] = strndup(line, length);
-        if (all[n] == nullptr) bad_template_file(s, 0, "out of memory");
+        if (all[n] == nullptr) bad_template_file(s, 0, _("out of memory"));
         lines[n++] = number;
     }
     const bool failed = std::ferror(in);
     std::free(line);
     if (!from_stdin) std::fclose(in);
-    if (failed) bad_template_file(s, 0, "read error");
+    if (failed) bad_template_file(s, 0, _("read error"));
     // The templates live as long as the tool runs.
     templates_from_file = all;
     lines_from_file = lines;

@@ -86,6 +86,8 @@ bool member_allowed(const char *op, const char *name) {
     static const char *const with_template[] = {"template", "template_hex", "keep", "size"};
     for (const char *n : common)
         if (std::strcmp(name, n) == 0) return true;
+    // The language of the texts: the answers of these operations hold some.
+    if (std::strcmp(name, "language") == 0) return std::strcmp(op, "expand") != 0;
     if (std::strcmp(op, "list") == 0) return std::strcmp(name, "all") == 0;
     for (const char *n : with_template)
         if (std::strcmp(name, n) == 0) return true;
@@ -112,6 +114,14 @@ void answer(json::writer &w, const settings &s, request &r, const char *op) {
         }
     }
     bool bad = false;
+    // "language": the texts in it, and the answer says which it found;
+    // without it, the tool's own language, said where it is not English.
+    const char *asked = member_string(r.root, "language", bad);
+    if (bad) {
+        r.error = "\"language\" is a string: \"de-CH\", \"ja\", or a list \"de-CH,fr\"";
+        return;
+    }
+    const language l = asked != nullptr ? request_language(asked) : environment_language();
     if (std::strcmp(op, "list") == 0) {
         const bool all = member_bool(r.root, "all", false, bad);
         if (bad) {
@@ -124,7 +134,7 @@ void answer(json::writer &w, const settings &s, request &r, const char *op) {
         }
         begin_answer(w, "list");
         write_id(w, r.id);
-        list_members(w, all);
+        list_members(w, all, l);
         w.end_object();
         return;
     }
@@ -170,7 +180,7 @@ void answer(json::writer &w, const settings &s, request &r, const char *op) {
         }
     }
     given.keep = keep;
-    const formatname_explain_options options = explain_options(given, ctx, timed ? &when : nullptr);
+    const formatname_explain_options options = explain_options(given, ctx, timed ? &when : nullptr, l);
     formatname_explanation *x = formatname_explain_with(tmpl, &options);
     formatname_free(ctx);
     if (x == nullptr) {
@@ -180,7 +190,7 @@ void answer(json::writer &w, const settings &s, request &r, const char *op) {
     begin_answer(w, op);
     write_id(w, r.id);
     if (check) {
-        check_members(w, *x);
+        check_members(w, *x, origin{}, l);
     } else if (expand) {
         w.text("text", x->text, x->length);
         w.text("name", x->preview, x->preview_length);
@@ -188,7 +198,7 @@ void answer(json::writer &w, const settings &s, request &r, const char *op) {
         w.member("result", expand_result(*x));
         if (held) w.member("sequence_held", true);
     } else {
-        explanation_members(w, *x);
+        explanation_members(w, *x, origin{}, l);
         if (held) w.member("sequence_held", true);
     }
     w.end_object();

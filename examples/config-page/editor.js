@@ -4,6 +4,9 @@
 // to explain the template at each change, marks its findings, describes
 // the element under the cursor and shows the name it gives now. Positions
 // come as UTF-16 units, which is how this page's strings index the text.
+// Every request names the browser's languages, first choice first: the
+// descriptions, findings and section names come in the first one the
+// camera has a catalogue for (English where it has none).
 "use strict";
 (function () {
   var cgi = "cgi-bin/formatname.cgi";
@@ -18,6 +21,8 @@
   // The bytes of a stored template that are not UTF-8 cannot live in the
   // field: while the text is as loaded, requests send the bytes instead.
   var stored = null;
+  var languages = (navigator.languages && navigator.languages.length ? navigator.languages
+                   : [navigator.language || "en"]).join(",");
 
   function post(request, done) {
     var x = new XMLHttpRequest();
@@ -43,7 +48,7 @@
     var id = ++sent;
     document.body.dataset.sent = id;
     // The file system the names go to: what it refuses is found too.
-    var request = { op: "explain", id: id, preview: true, profile: profile.value };
+    var request = { op: "explain", id: id, preview: true, profile: profile.value, language: languages };
     if (stored && field.value === stored.text) request.template_hex = stored.hex;
     else request.template = field.value;
     post(request, function (a) {
@@ -59,6 +64,8 @@
         findingList.replaceChildren(el("li", "error", a.error));
         return;
       }
+      // The texts' language, for the browser's fonts and hyphenation.
+      if (a.language) document.documentElement.lang = a.language;
       last = a;
       render();
     });
@@ -147,7 +154,7 @@
     a.codes.forEach(function (c) {
       if (c.section !== section) {
         section = c.section;
-        palette.appendChild(el("h2", "", section));
+        palette.appendChild(el("h2", "", c.section_text || section));
       }
       var b = el("button", c.offered ? "" : "absent", c.code);
       b.type = "button";
@@ -164,7 +171,7 @@
   field.addEventListener("scroll", function () { marks.scrollLeft = field.scrollLeft; });
   ["keyup", "click", "select", "focus"].forEach(function (t) { field.addEventListener(t, describe); });
 
-  post({ op: "list", all: true }, showPalette);
+  post({ op: "list", all: true, language: languages }, showPalette);
   // The template the camera holds now.
   var x = new XMLHttpRequest();
   x.open("GET", cgi + "?stored");

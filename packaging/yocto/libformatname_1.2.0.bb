@@ -22,6 +22,12 @@ inherit cmake pkgconfig
 # them: GLib is recommended here, the status cache library is the camera's.
 RRECOMMENDS:${PN} = "glib-2.0"
 
+# The catalogues of the configuration texts, built by msgfmt; the locale
+# split puts each into its own libformatname-locale-<language> package.
+# An image that wants only some builds those: FORMATNAME_LANGUAGES = "de;ja".
+DEPENDS += "gettext-native"
+FORMATNAME_LANGUAGES ??= ""
+
 # No tests, benchmarks or fuzzers in an image build, and no status cache
 # stand-in: the camera has its own client library.
 EXTRA_OECMAKE = " \
@@ -29,6 +35,8 @@ EXTRA_OECMAKE = " \
     -DFORMATNAME_BENCHMARKS=OFF \
     -DFORMATNAME_FUZZERS=OFF \
     -DFORMATNAME_INSTALL_STANDIN=OFF \
+    -DFORMATNAME_TRANSLATIONS=ON \
+    -DFORMATNAME_LANGUAGES='${FORMATNAME_LANGUAGES}' \
 "
 
 # The command-line tool (and json-c, which it reads requests with).

@@ -18,6 +18,8 @@
 #include "expand/families.h"
 #include "formatname.h"
 #include "explain/utf16_map.h"
+#include "language/descriptions.h"
+#include "language/language.h"
 
 namespace {
 
@@ -168,6 +170,8 @@ struct request {
     // nothing is said of sizes or file systems (formatname_explain()).
     size_t destination_size = 0;
     int profile = FORMATNAME_PROFILE_POSIX;
+    // Null: English, the texts as written.
+    const fn::language::catalogue *language = nullptr;
 };
 
 // The name the template gives with the context's values: in the
@@ -323,6 +327,8 @@ formatname_explanation *explain(const char *tmpl, const request &r) noexcept {
     if (tmpl == nullptr) return nullptr;
     auto *x = static_cast<formatname_explanation *>(std::calloc(1, sizeof(formatname_explanation)));
     if (x == nullptr) return nullptr;
+    // Whatever the explanation holds, it says its language.
+    x->language = fn::language::tag(r.language);
     x->length = std::strlen(tmpl);
     x->text = strndup(tmpl, x->length);
     if (r.destination_size != 0 && x->length > FORMATNAME_LONGEST_TEMPLATE) return refuse_long(x);
@@ -356,6 +362,14 @@ formatname_explanation *explain(const char *tmpl, const request &r) noexcept {
         formatname_explanation_free(x);
         return nullptr;
     }
+
+    // The records in the request's language, the landing findings among
+    // them; the elements and findings are read from the English ones,
+    // which the grammar and the rows know.
+    for (size_t i = 0; r.language != nullptr && i < x->element_count; ++i)
+        x->elements[i].description = fn::language::translated(r.language, x->elements[i].description);
+    for (size_t i = 0; r.language != nullptr && i < x->finding_count; ++i)
+        x->findings[i].description = fn::language::translated(r.language, x->findings[i].description);
     return x;
 }
 
@@ -388,10 +402,29 @@ formatname_explanation *formatname_explain_with(const char *tmpl, const formatna
         if (size != 0) r.destination_size = size;
         r.profile = FORMATNAME_OPTION(options, profile, int{FORMATNAME_PROFILE_POSIX});
     }
+    // Null options or language: the environment's language.
+    r.language = fn::language::find(options != nullptr ? FORMATNAME_OPTION(options, language, nullptr) : nullptr);
     if (r.profile != FORMATNAME_PROFILE_POSIX && r.profile != FORMATNAME_PROFILE_PORTABLE) return nullptr;
     return explain(tmpl, r);
 }
 #undef FORMATNAME_OPTION
 
+const formatname_description *formatname_describe_at_in(const char *text, const char *language) noexcept {
+    const formatname_description *d = formatname_describe_at(text);
+    return d == nullptr ? nullptr : fn::language::translated(fn::language::find(language), d);
+}
+
+const char *formatname_finding_text_in(int kind, const char *language) noexcept {
+    return fn::language::text(fn::language::find(language), formatname_finding_text(kind));
+}
+
+const char *formatname_finding_advice_in(int kind, const formatname_description *description,
+                                         const char *language) noexcept {
+    return fn::language::text(fn::language::find(language), formatname_finding_advice(kind, description));
+}
+
+const char *formatname_language(const char *language) noexcept {
+    return fn::language::tag(fn::language::find(language));
+}
 
 }  // extern "C"

@@ -3,9 +3,10 @@
 // Drives the template editor in Debian's chromium as a person does: types
 // into the field, clicks the palette, moves the cursor, and checks the
 // marks, the description under the cursor and the preview the camera's
-// tool gives. Run by tests/config_page_test.sh, which starts the web
-// server; exits 77 when no browser can start.
-import { writeFileSync } from "node:fs";
+// tool gives, then the page with the browser in German and in Japanese.
+// Run by tests/config_page_test.sh, which starts the web server; exits 77
+// when no browser can start.
+import { rmSync, writeFileSync } from "node:fs";
 import puppeteer from "puppeteer-core";
 
 const url = process.env.FORMATNAME_PAGE_URL;
@@ -208,6 +209,49 @@ s = await state();
 check("the screenshot's template has its mark", errors(s).length === 1 && errors(s)[0].text === "#TC_", show(s));
 check("the screenshot's cursor is on it", s.under.includes("#TC") && s.under.includes("gives nothing"), show(s));
 await page.screenshot({ path: `${shots}/config-page.png` });
+
+// The page in the browser's languages: German (Swiss German falls back to
+// it), then Japanese. Descriptions, findings and section names come in the
+// first language the camera has, what to write instead too. The camera
+// holds no template now.
+rmSync(stored, { force: true });
+for (const l of [
+  { languages: ["de-CH", "de", "en"], lang: "de", section: "Laufnummer", under: "Temperatursensor",
+    finding: "die Vorlage endet mitten in diesem Code", sequence: "#s: Laufnummer",
+    advice: "%Y-%m-%d (oder %y%m%d) statt %D schreiben" },
+  { languages: ["ja-JP", "ja", "en-US"], lang: "ja", section: "連番", under: "温度センサー",
+    finding: "テンプレートがこのコードの途中で終わっている", sequence: "#s: 連番",
+    advice: "%D の代わりに %Y-%m-%d (または %y%m%d) を書いてください" },
+]) {
+  const tab = await browser.newPage();
+  await tab.setViewport({ width: 900, height: 760 });
+  tab.on("pageerror", (e) => check(`${l.lang}: no script error`, false, e.message));
+  await tab.evaluateOnNewDocument((languages) => {
+    Object.defineProperty(navigator, "languages", { get: () => languages });
+  }, l.languages);
+  await tab.goto(url, { waitUntil: "networkidle0" });
+  await tab.waitForSelector("#palette button");
+  const headings = await tab.$$eval("#palette h2", (h) => h.map((e) => e.textContent));
+  check(`${l.lang}: the palette's sections`, headings.includes(l.section), headings.join(", "));
+  await tab.type("#template", "/rec/%D_#TC");
+  await tab.waitForFunction(
+    () => document.body.dataset.sent && document.body.dataset.answered === document.body.dataset.sent,
+    { timeout: 20000 });
+  const seen = await tab.evaluate(() => ({
+    lang: document.documentElement.lang,
+    under: document.getElementById("under").textContent,
+    findings: [...document.querySelectorAll("#findings li")].map((e) => e.textContent),
+    advice: [...document.querySelectorAll("#findings .advice-text")].map((e) => e.textContent),
+    title: document.querySelector('#palette button[data-insert="#s"]').title,
+  }));
+  check(`${l.lang}: the page says its texts' language`, seen.lang === l.lang, JSON.stringify(seen));
+  check(`${l.lang}: under the cursor`, seen.under.includes("#TC") && seen.under.includes(l.under), JSON.stringify(seen));
+  check(`${l.lang}: the finding`, seen.findings.some((f) => f.endsWith(l.finding)), JSON.stringify(seen));
+  check(`${l.lang}: what to write instead`, seen.advice.includes(l.advice), JSON.stringify(seen.advice));
+  check(`${l.lang}: a code's description in the palette`, `#s: ${seen.title}`.startsWith(l.sequence), seen.title);
+  await tab.screenshot({ path: `${shots}/config-page-${l.lang}.png` });
+  await tab.close();
+}
 
 await browser.close();
 console.log(`config page: ${passed} passed, ${failures} failed`);
