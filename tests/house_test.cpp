@@ -51,15 +51,15 @@ std::string between(const std::string &text, const std::string &start, const std
     return text.substr(a + start.size(), b == std::string::npos ? std::string::npos : b - a - start.size());
 }
 
-// A section of the whole offer added to the rows and not to a copy, or a
-// copy that lists one the rows do not have, fails here.
+// A section of the whole offer added to the rows and not to the header's
+// copy (the one that docs/json.md points to), or a copy that lists one the
+// rows do not have, fails here.
 TEST(House, SectionCopiesAreTheRowsSections) {
     struct copy {
         const char *path, *start, *end, *pattern;
     };
     const copy copies[] = {
         {"include/formatname.h", "const char *section; /*", "*/", R"re("([^"]+)")re"},
-        {"docs/json.md", "`codes` in sections (", ")", "`([^`]+)`"},
     };
     for (const copy &c : copies) {
         const std::string text = read_text(c.path);
