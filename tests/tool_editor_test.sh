@@ -241,7 +241,33 @@ assert "\"profile\" is \"posix\" or \"portable\"" == a[5]["error"], a[5]
 assert "\"size\" is a whole number of bytes" in a[6]["error"], a[6]
 assert "takes no member \"profile\"" in a[7]["error"], a[7]
 assert a[8]["error"] == "the template is longer than 65536 bytes: no destination holds its name", a[8]
-assert a[9]["answer"] == "explain" and len(a[9]["elements"]) == 32768, a[9]["answer"]'
+assert a[9]["error"] == "the answer would be longer than 1049184 bytes", a[9]
+assert len(open(sys.argv[1], "rb").read().splitlines()[9]) < 200'
+
+# An answer is at most 16 times its request line, or 256 KiB: one past
+# that is refused whole, one at the edge is sent whole, and the stream goes
+# on. Blanks after a request are part of its line, not of its answer, so
+# they move the edge one request byte (16 answer bytes) at a time.
+codes=$(printf '%%c%.0s' $(seq 1 1500))
+request='{"op":"explain","id":"edge","template":"'$codes'"}'
+padded() { printf '%s%*s\n' "$request" "$1" ''; }
+padded 40000 >"$scratch/in"
+run --serve
+full=$(head -n 1 "$scratch/out" | wc -c)
+edge=$(((full + 15) / 16 - ${#request}))
+{
+    padded $((edge - 1))
+    padded "$edge"
+    printf '%s\n' '{"op":"check","id":"next","template":"#e_#s"}'
+} >"$scratch/in"
+run --serve
+check "serve: an answer of $full bytes at its bound and one byte past it" 0 "
+assert $full > 262144, $full
+assert [x['answer'] for x in a] == ['error', 'explain', 'check'], [x['answer'] for x in a]
+assert a[0] == {'schema': 1, 'answer': 'error', 'id': 'edge',
+                'error': 'the answer would be longer than %d bytes' % (16 * ($edge - 1 + ${#request}))}, a[0]
+assert len(a[1]['elements']) == 1500 and a[2]['id'] == 'next', a[1:]
+assert len(open(sys.argv[1], 'rb').read().splitlines()[1]) + 1 == $full"
 
 # The example page's CGI answers an empty request body, which the tool
 # would leave unanswered.

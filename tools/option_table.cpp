@@ -206,7 +206,9 @@ constexpr option_row option_rows[] = {
              "input, with one JSON line each until the end of\n"
              "the input: {\"op\":\"explain\"|\"check\"|\"expand\"|\n"
              "\"list\", ...}; a request longer than 1048576 bytes is\n"
-             "refused with an error answer; nothing is stored")},
+             "refused with an error answer, and so is an answer\n"
+             "longer than 16 times its request line and than\n"
+             "262144 bytes; nothing is stored")},
     {.name = "list", .letter = 'l',
      .set = [](settings &s, const char *) { s.list = true; },
      .help = N_("list the modifiers this camera offers: the\n"

@@ -10,10 +10,15 @@
 // that is not such a request gets an "error" answer and the next line is
 // read; a line longer than request_limit bytes is refused the same way,
 // without being held: its bytes are read and dropped up to its end.
+// An answer is made whole before it is sent; one that would be longer
+// than answer_bound() of its line is not sent, and an "error" answer
+// takes its place: a short request of codes that each explain at length
+// must not make a camera hold or a page receive megabytes.
 // Nothing is stored: each expansion gets a context of its own, released
 // without writing the sequence file.
 #include <json-c/json.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -37,6 +42,93 @@ namespace {
 constexpr size_t request_limit = 1u << 20;  // as --help says
 // Requests are flat; an "id" may not hold containers.
 constexpr int request_depth = 4;
+// An answer is at most this many times its request line, or answer_floor
+// bytes whatever its request (a list, a short template's explanation).
+constexpr size_t answer_multiple = 16;   // as --help says
+constexpr size_t answer_floor = 1u << 18;  // as --help says
+
+size_t answer_bound(size_t request_length) { return std::max(answer_multiple * request_length, answer_floor); }
+
+// Where an answer is made before it is sent: whole, or not at all. Past
+// its bound the stream stores nothing more and only counts, so that an
+// answer too long to send never takes more memory than the bound.
+class answer_buffer {
+public:
+    answer_buffer() {
+        cookie_io_functions_t io{};
+        io.write = &answer_buffer::store;
+        stream_ = fopencookie(this, "w", io);
+    }
+    ~answer_buffer() {
+        if (stream_ != nullptr) std::fclose(stream_);
+        std::free(data_);
+    }
+    answer_buffer(const answer_buffer &) = delete;
+    answer_buffer &operator=(const answer_buffer &) = delete;
+
+    FILE *stream() const { return stream_; }
+
+    // Drops what was made and starts an answer of at most bound bytes.
+    void start(size_t bound) {
+        std::fflush(stream_);
+        length_ = 0;
+        bound_ = bound;
+        over_ = lost_ = false;
+    }
+    // Whether what was written since start() went past the bound, or could
+    // not be held for want of memory.
+    bool over() {
+        std::fflush(stream_);
+        return over_;
+    }
+    bool lost() {
+        std::fflush(stream_);
+        return lost_;
+    }
+    size_t bound() const { return bound_; }
+
+    // Writes the answer to out; false when it could not be written.
+    bool send(FILE *out) {
+        std::fflush(stream_);
+        if (over_ || lost_) return false;
+        return std::fwrite(data_, 1, length_, out) == length_;
+    }
+
+private:
+    // Every byte is taken, so that the stream never fails; what does not
+    // fit is only marked.
+    static ssize_t store(void *cookie, const char *bytes, size_t n) {
+        auto *b = static_cast<answer_buffer *>(cookie);
+        if (b->over_ || b->lost_) return static_cast<ssize_t>(n);
+        if (n > b->bound_ - b->length_) {
+            b->over_ = true;
+            return static_cast<ssize_t>(n);
+        }
+        if (b->length_ + n > b->capacity_) {
+            size_t capacity = std::max<size_t>(b->capacity_, 4096);
+            while (capacity < b->length_ + n) capacity *= 2;
+            capacity = std::min(capacity, b->bound_);
+            char *grown = static_cast<char *>(std::realloc(b->data_, capacity));
+            if (grown == nullptr) {
+                b->lost_ = true;
+                return static_cast<ssize_t>(n);
+            }
+            b->data_ = grown;
+            b->capacity_ = capacity;
+        }
+        std::memcpy(b->data_ + b->length_, bytes, n);
+        b->length_ += n;
+        return static_cast<ssize_t>(n);
+    }
+
+    FILE *stream_ = nullptr;
+    char *data_ = nullptr;
+    size_t capacity_ = 0;
+    size_t length_ = 0;
+    size_t bound_ = 0;
+    bool over_ = false;
+    bool lost_ = false;
+};
 
 enum class line_status { complete, too_long, end };
 
@@ -205,11 +297,10 @@ void answer(json::writer &w, const settings &s, request &r, const char *op) {
     formatname_explanation_free(x);
 }
 
-void handle(json::writer &w, const settings &s, json_tokener *tok, char *line, size_t length) {
+void respond(json::writer &w, const settings &s, json_tokener *tok, char *line, size_t length, request &r) {
     // Blanks and a carriage return around the request are no part of it.
     while (length > 0 && (line[length - 1] == ' ' || line[length - 1] == '\t' || line[length - 1] == '\r'))
         line[--length] = '\0';
-    request r;
     json_tokener_reset(tok);
     r.root = json_tokener_parse_ex(tok, line, static_cast<int>(length));
     const json_tokener_error e = json_tokener_get_error(tok);
@@ -217,19 +308,17 @@ void handle(json::writer &w, const settings &s, json_tokener *tok, char *line, s
         answer_error(w, nullptr, e == json_tokener_continue ? "the request ends before its JSON does"
                                  : e != json_tokener_success ? json_tokener_error_desc(e)
                                                              : "more than one JSON value on the line");
-        json_object_put(r.root);
         return;
     }
     if (!json_object_is_type(r.root, json_type_object)) {
         answer_error(w, nullptr, "a request is a JSON object");
-        json_object_put(r.root);
         return;
     }
     if (json_object_object_get_ex(r.root, "id", &r.id)) {
         const json_type t = json_object_get_type(r.id);
         if (t != json_type_int && t != json_type_double && t != json_type_string) {
             answer_error(w, nullptr, "\"id\" is a number or a string");
-            json_object_put(r.root);
+            r.id = nullptr;
             return;
         }
     }
@@ -242,6 +331,23 @@ void handle(json::writer &w, const settings &s, json_tokener *tok, char *line, s
         answer(w, s, r, op);
     }
     if (r.error != nullptr) answer_error(w, r.id, r.error);
+}
+
+// Answers one request line into b, or, when the answer would be longer
+// than its bound, an error that says so.
+void handle(json::writer &w, answer_buffer &b, const settings &s, json_tokener *tok, char *line, size_t length) {
+    b.start(answer_bound(length));
+    request r;
+    respond(w, s, tok, line, length, r);
+    if (b.over() || b.lost()) {
+        char message[96];
+        if (b.over())
+            std::snprintf(message, sizeof message, "the answer would be longer than %zu bytes", b.bound());
+        else
+            std::snprintf(message, sizeof message, "out of memory");
+        b.start(b.bound());
+        answer_error(w, r.id, message);
+    }
     std::free(r.decoded);
     json_object_put(r.root);
 }
@@ -258,25 +364,40 @@ int serve_requests(const settings &s) {
         return 1;
     }
     json_tokener_set_flags(tok, JSON_TOKENER_STRICT | JSON_TOKENER_VALIDATE_UTF8);
-    json::writer w(stdout);
+    answer_buffer b;
+    if (b.stream() == nullptr) {
+        json_tokener_free(tok);
+        std::free(line);
+        say("out of memory");
+        return 1;
+    }
+    json::writer w(b.stream());
     size_t length = 0;
     line_status got;
+    int status = 0;
     while (!output_failed() && (got = read_line(stdin, line, length)) != line_status::end) {
         if (got == line_status::too_long) {
             char message[96];
             std::snprintf(message, sizeof message, "the request is longer than %zu bytes", request_limit);
+            b.start(answer_floor);
             answer_error(w, nullptr, message);
         } else if (length == 0) {
             continue;
         } else {
-            handle(w, s, tok, line, length);
+            handle(w, b, s, tok, line, length);
         }
+        if (b.lost()) {
+            say("out of memory");
+            status = 1;
+            break;
+        }
+        if (!b.send(stdout)) break;
         // The backend waits for this answer before it sends the next line.
         if (std::fflush(stdout) != 0) break;
     }
     json_tokener_free(tok);
     std::free(line);
-    return output_written() ? 0 : 1;
+    return output_written() ? status : 1;
 }
 
 }  // namespace tool
