@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "answer_buffer.h"
 #include "answers.h"
 #include "formatname.h"
 #include "json_output.h"
@@ -48,87 +49,6 @@ constexpr size_t answer_multiple = 16;   // as --help says
 constexpr size_t answer_floor = 1u << 18;  // as --help says
 
 size_t answer_bound(size_t request_length) { return std::max(answer_multiple * request_length, answer_floor); }
-
-// Where an answer is made before it is sent: whole, or not at all. Past
-// its bound the stream stores nothing more and only counts, so that an
-// answer too long to send never takes more memory than the bound.
-class answer_buffer {
-public:
-    answer_buffer() {
-        cookie_io_functions_t io{};
-        io.write = &answer_buffer::store;
-        stream_ = fopencookie(this, "w", io);
-    }
-    ~answer_buffer() {
-        if (stream_ != nullptr) std::fclose(stream_);
-        std::free(data_);
-    }
-    answer_buffer(const answer_buffer &) = delete;
-    answer_buffer &operator=(const answer_buffer &) = delete;
-
-    FILE *stream() const { return stream_; }
-
-    // Drops what was made and starts an answer of at most bound bytes.
-    void start(size_t bound) {
-        std::fflush(stream_);
-        length_ = 0;
-        bound_ = bound;
-        over_ = lost_ = false;
-    }
-    // Whether what was written since start() went past the bound, or could
-    // not be held for want of memory.
-    bool over() {
-        std::fflush(stream_);
-        return over_;
-    }
-    bool lost() {
-        std::fflush(stream_);
-        return lost_;
-    }
-    size_t bound() const { return bound_; }
-
-    // Writes the answer to out; false when it could not be written.
-    bool send(FILE *out) {
-        std::fflush(stream_);
-        if (over_ || lost_) return false;
-        return std::fwrite(data_, 1, length_, out) == length_;
-    }
-
-private:
-    // Every byte is taken, so that the stream never fails; what does not
-    // fit is only marked.
-    static ssize_t store(void *cookie, const char *bytes, size_t n) {
-        auto *b = static_cast<answer_buffer *>(cookie);
-        if (b->over_ || b->lost_) return static_cast<ssize_t>(n);
-        if (n > b->bound_ - b->length_) {
-            b->over_ = true;
-            return static_cast<ssize_t>(n);
-        }
-        if (b->length_ + n > b->capacity_) {
-            size_t capacity = std::max<size_t>(b->capacity_, 4096);
-            while (capacity < b->length_ + n) capacity *= 2;
-            capacity = std::min(capacity, b->bound_);
-            char *grown = static_cast<char *>(std::realloc(b->data_, capacity));
-            if (grown == nullptr) {
-                b->lost_ = true;
-                return static_cast<ssize_t>(n);
-            }
-            b->data_ = grown;
-            b->capacity_ = capacity;
-        }
-        std::memcpy(b->data_ + b->length_, bytes, n);
-        b->length_ += n;
-        return static_cast<ssize_t>(n);
-    }
-
-    FILE *stream_ = nullptr;
-    char *data_ = nullptr;
-    size_t capacity_ = 0;
-    size_t length_ = 0;
-    size_t bound_ = 0;
-    bool over_ = false;
-    bool lost_ = false;
-};
 
 enum class line_status { complete, too_long, end };
 
